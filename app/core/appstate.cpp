@@ -1,0 +1,34 @@
+#include "appstate.h"
+
+#include "buildsettings.h"
+
+namespace nubeska {
+
+QString defaultMgramUrlTemplate()
+{
+    return QString::fromUtf8(buildsettings::forecastBaseUrl)
+           + QStringLiteral("/um/metco/mgram_pict.php?ntype=%ntype%&fdate=%fdate%&row=%row%"
+                            "&col=%col%&lang=%lang%&dummy=%dummy%");
+}
+
+void resetAppState()
+{
+    cityId = 1;
+    cityName = QStringLiteral("Калининград (РФ)");
+    cityRow = QStringLiteral("339");
+    cityCol = QStringLiteral("241");
+    adsRemoved = false;
+    favorites.clear();
+    prefsLoaded = false;
+    packageInfoLoaded = false;
+    mgramUrlTemplate = defaultMgramUrlTemplate();
+    forecastRunDate.clear();
+    cacheBuster.clear();
+    imageWidth = 0;
+    imageHeight = 0;
+    citiesData.reset();
+    configData.reset();
+    _sceenSize.reset();
+}
+
+} // namespace nubeska

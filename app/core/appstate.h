@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QList>
+#include <QSizeF>
+#include <QString>
+
+#include <optional>
+
+// The application's working state: one value per process, read and written on the UI thread
+// only, so nothing here is locked.
+namespace nubeska {
+
+// Current city and settings. The four city values together are the default city.
+inline qint64 cityId = 1;
+inline QString cityName = QStringLiteral("Калининград (РФ)");
+inline QString cityRow = QStringLiteral("339");
+inline QString cityCol = QStringLiteral("241");
+inline bool adsRemoved = false;
+inline QList<qint64> favorites; ///< city ids, in the order of adding
+
+// Start-up flags; never set back to false.
+inline bool prefsLoaded = false;
+inline bool packageInfoLoaded = false;
+
+// Forecast retrieval.
+[[nodiscard]] QString defaultMgramUrlTemplate();
+inline QString mgramUrlTemplate = defaultMgramUrlTemplate();
+inline QString forecastRunDate;
+inline QString cacheBuster;
+inline qint64 imageWidth = 0;
+inline qint64 imageHeight = 0;
+
+// Loaded documents; no value until their loads have decoded them.
+inline std::optional<QJsonObject> citiesData;
+inline std::optional<QJsonObject> configData;
+
+// Screen values.
+inline std::optional<QSizeF> _sceenSize; ///< window size at the last build of the home screen
+inline constexpr double menuHeight = 30.0;
+
+/// Puts every value above back to its initial value (tests run several lives in one process).
+void resetAppState();
+
+} // namespace nubeska

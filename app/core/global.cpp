@@ -1,0 +1,68 @@
+#include "global.h"
+
+#include "buildsettings.h"
+#include "clock.h"
+#include "httpclient.h"
+
+#include <QDateTime>
+
+#include <cstdio>
+
+namespace nubeska {
+
+namespace {
+
+LogObserver &logObserver()
+{
+    static LogObserver observer;
+    return observer;
+}
+
+} // namespace
+
+QString formatLogLine(qint64 micros, const QString &message)
+{
+    const qint64 millis = micros / 1000;
+    const int microsInMilli = int(micros % 1000);
+    const QDateTime local = QDateTime::fromMSecsSinceEpoch(millis, Qt::LocalTime);
+    QString stamp = local.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+    if (microsInMilli != 0)
+        stamp += QStringLiteral("%1").arg(microsInMilli, 3, 10, QLatin1Char('0'));
+    return QLatin1Char('[') + stamp + QStringLiteral("] ") + message;
+}
+
+void debugPrintEx(const QString &message)
+{
+    const QString line = formatLogLine(Clock::nowMicros(), message);
+    const QByteArray utf8 = line.toUtf8();
+    std::fwrite(utf8.constData(), 1, size_t(utf8.size()), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+    if (logObserver())
+        logObserver()(line);
+}
+
+void setLogObserver(LogObserver observer)
+{
+    logObserver() = std::move(observer);
+}
+
+QString configDocumentUrl(const QString &baseUrl)
+{
+    return baseUrl + QStringLiteral("/")
+           + QString::fromLatin1(buildsettings::applicationId) + QStringLiteral(".json");
+}
+
+QFuture<QString> loadJSONData(const QString &baseUrl)
+{
+    const QString base = baseUrl.isEmpty() ? QString::fromUtf8(buildsettings::configBaseUrl)
+                                           : baseUrl;
+    return httpGet(QUrl(configDocumentUrl(base)))
+        .then([](const HttpResponse &response) {
+            return response.statusCode == 200 ? QString::fromUtf8(response.body)
+                                              : QStringLiteral("{}");
+        })
+        .onFailed([] { return QStringLiteral("{}"); });
+}
+
+} // namespace nubeska

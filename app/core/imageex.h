@@ -1,0 +1,60 @@
+#pragma once
+
+#include "displaypicture.h"
+
+#include <QByteArray>
+#include <QFuture>
+#include <QImage>
+#include <QString>
+
+#include <optional>
+#include <stdexcept>
+
+namespace nubeska {
+
+/// A failure of the image container: no picture to work on, or a download without a
+/// content type.
+class ImageExError : public std::runtime_error
+{
+public:
+    explicit ImageExError(const char *message)
+        : std::runtime_error(message)
+    {
+    }
+};
+
+/// The image container: the bytes of the last download exactly as they came, and the picture
+/// decoded from them by content (possibly cropped since).
+class ImageEx
+{
+public:
+    std::optional<QByteArray> bytes;
+    std::optional<QImage> image;
+
+    static constexpr int bannerRows = 120;
+
+    /// Downloads and decodes: true when a status 200 answer was stored and decoded (the picture
+    /// is absent when the bytes are not one), false for another status. Fails for a URL that
+    /// does not parse, a request without an answer, and an answer without a content type.
+    [[nodiscard]] QFuture<bool> loadNetworkImage(const QString &url);
+    /// The download step alone: stores the body, does not decode.
+    [[nodiscard]] QFuture<bool> _loadNetworkImage(const QString &url);
+
+    /// Replaces the picture by the rectangle that starts at row 120, `width` by `height`,
+    /// clamped to the picture. Throws ImageExError without a picture.
+    void imageCrop(qint64 width, qint64 height);
+
+    [[nodiscard]] qint64 width() const { return image ? image->width() : 0; }
+    [[nodiscard]] qint64 height() const { return image ? image->height() : 0; }
+
+    /// The picture as PNG. Throws ImageExError without a picture.
+    [[nodiscard]] QByteArray bufferAsPng() const;
+    /// A new display element showing the picture. Throws ImageExError without a picture.
+    [[nodiscard]] DisplayPicture imageAsPng() const;
+
+    /// Decodes by content alone, under Qt's allocation limit; nothing for bytes that are not a
+    /// picture the image library recognises.
+    [[nodiscard]] static std::optional<QImage> decode(const QByteArray &bytes);
+};
+
+} // namespace nubeska

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+
+namespace nubeska {
+
+/// The forecast service's page and chart addresses, and the model-run stamp in its page.
+namespace meteopage {
+
+/// The values put into a URL template. `fdate` and `dummy` are left out of the page URL.
+struct TemplateValues
+{
+    QString fdate;
+    QString row;
+    QString col;
+    QString dummy;
+};
+
+/// The page address on the service at `baseUrl`, with its placeholders.
+[[nodiscard]] QString pageUrlTemplate(const QString &baseUrl);
+
+/// Replaces, in this order, every "%ntype%" by "0u", "%fdate%" (only when `withFdate`), "%row%",
+/// "%col%", "%lang%" by "en", and "%dummy%", by plain substitution without URL encoding.
+[[nodiscard]] QString fillTemplate(QString urlTemplate, const TemplateValues &values,
+                                   bool withFdate);
+
+/// The digits of `var <name>="<digits>"` in a page whose body begins with the script tag; the
+/// first match wins, and the name may end a longer identifier. Empty when not found.
+[[nodiscard]] QString scriptVariable(const QString &page, const QString &name);
+
+/// The run stamp: the digits of UM_SYYYY, UM_SMM, UM_SDD and UM_SST joined.
+[[nodiscard]] QString runStamp(const QString &page);
+
+/// Whole seconds since the epoch, in decimal.
+[[nodiscard]] QString cacheBusterFor(qint64 millisSinceEpoch);
+
+} // namespace meteopage
+} // namespace nubeska

@@ -1,0 +1,202 @@
+#include "preferencesstore.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSettings>
+
+#include <cmath>
+
+namespace nubeska {
+
+namespace {
+
+const QString keyId = QStringLiteral("id");
+const QString keyCity = QStringLiteral("city");
+const QString keyRow = QStringLiteral("row");
+const QString keyCol = QStringLiteral("col");
+const QString keyAdv = QStringLiteral("adv");
+const QString keyFavorites = QStringLiteral("favorites");
+
+
+
+bool isTextual(const QVariant &v)
+{
+    return v.typeId() == QMetaType::QString || v.typeId() == QMetaType::QByteArray;
+}
+
+std::optional<QString> asText(const QVariant &v)
+{
+    if (isTextual(v))
+        return v.toString();
+    // An unquoted value with commas comes back from the INI file as a list.
+    if (v.typeId() == QMetaType::QStringList)
+        return v.toStringList().join(QStringLiteral(", "));
+    return std::nullopt;
+}
+
+std::optional<qint64> asInteger(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+        return v.toLongLong();
+    default:
+        break;
+    }
+    if (!isTextual(v))
+        return std::nullopt;
+    bool ok = false;
+    const qint64 value = v.toString().toLongLong(&ok);
+    return ok ? std::optional(value) : std::nullopt;
+}
+
+std::optional<bool> asBoolean(const QVariant &v)
+{
+    if (v.typeId() == QMetaType::Bool)
+        return v.toBool();
+    if (!isTextual(v))
+        return std::nullopt;
+    const QString text = v.toString();
+    if (text == QLatin1String("true"))
+        return true;
+    if (text == QLatin1String("false"))
+        return false;
+    return std::nullopt;
+}
+
+/// Reads `key` through `convert`; a present value that does not convert is recorded as invalid.
+template<typename T, typename Convert>
+std::optional<T> readKey(const QSettings &settings, const QString &key, Convert convert,
+                         QStringList &invalidKeys)
+{
+    if (!settings.contains(key))
+        return std::nullopt;
+    std::optional<T> value = convert(settings.value(key));
+    if (!value)
+        invalidKeys.append(key);
+    return value;
+}
+
+QString orNull(const std::optional<QString> &text)
+{
+    return text.value_or(QStringLiteral("null"));
+}
+
+QString boolText(bool value)
+{
+    return value ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+} // namespace
+
+PreferencesStore::PreferencesStore(const QString &filePath)
+    : m_settings(filePath.isEmpty()
+                     ? std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
+                                                   QStringLiteral("brannik"),
+                                                   QStringLiteral("nubeska"))
+                     : std::make_unique<QSettings>(filePath, QSettings::IniFormat))
+{
+}
+
+PreferencesStore::~PreferencesStore() = default;
+
+QString PreferencesStore::fileName() const
+{
+    return m_settings->fileName();
+}
+
+StoredPreferences PreferencesStore::read() const
+{
+    m_settings->sync(); // pick up what another process wrote since
+    StoredPreferences stored;
+    QStringList &invalid = stored.invalidKeys;
+    stored.id = readKey<qint64>(*m_settings, keyId, asInteger, invalid);
+    stored.city = readKey<QString>(*m_settings, keyCity, asText, invalid);
+    stored.row = readKey<QString>(*m_settings, keyRow, asText, invalid);
+    stored.col = readKey<QString>(*m_settings, keyCol, asText, invalid);
+    stored.adv = readKey<bool>(*m_settings, keyAdv, asBoolean, invalid);
+    const auto favorites = readKey<QList<qint64>>(
+        *m_settings, keyFavorites,
+        [](const QVariant &v) -> std::optional<QList<qint64>> {
+            const auto text = asText(v);
+            return text ? decodeFavorites(*text) : std::nullopt;
+        },
+        invalid);
+    stored.favorites = favorites.value_or(QList<qint64>{});
+    return stored;
+}
+
+void PreferencesStore::write(const PreferenceValues &values)
+{
+    m_settings->setValue(keyId, values.id);
+    m_settings->setValue(keyCity, values.city);
+    m_settings->setValue(keyRow, values.row);
+    m_settings->setValue(keyCol, values.col);
+    m_settings->setValue(keyAdv, values.adv);
+    m_settings->setValue(keyFavorites, encodeFavorites(values.favorites));
+    m_settings->sync();
+}
+
+QString PreferencesStore::loadLogMessage(const StoredPreferences &stored)
+{
+    const QStringList parts{
+        stored.id ? QString::number(*stored.id) : QStringLiteral("null"),
+        orNull(stored.city),
+        orNull(stored.row),
+        orNull(stored.col),
+        stored.adv ? boolText(*stored.adv) : QStringLiteral("null"),
+        formatList(stored.favorites),
+    };
+    return QStringLiteral("-> _loadPreferences(): ") + parts.join(QStringLiteral(", "));
+}
+
+QString PreferencesStore::saveLogMessage(const PreferenceValues &values)
+{
+    const QStringList parts{values.city, values.row, values.col, boolText(values.adv),
+                            formatList(values.favorites)};
+    return QStringLiteral("_savePreferences(): ") + parts.join(QStringLiteral(", "));
+}
+
+QString PreferencesStore::invalidValueMessage(const QString &key)
+{
+    return QStringLiteral("-> WARNING: The stored value of \"%1\" has the wrong type and is ignored")
+        .arg(key);
+}
+
+QString PreferencesStore::formatList(const QList<qint64> &list)
+{
+    QStringList items;
+    items.reserve(list.size());
+    for (qint64 id : list)
+        items.append(QString::number(id));
+    return QLatin1Char('[') + items.join(QStringLiteral(", ")) + QLatin1Char(']');
+}
+
+QString PreferencesStore::encodeFavorites(const QList<qint64> &list)
+{
+    QJsonArray array;
+    for (qint64 id : list)
+        array.append(id);
+    return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
+}
+
+std::optional<QList<qint64>> PreferencesStore::decodeFavorites(const QString &text)
+{
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError || !doc.isArray())
+        return std::nullopt;
+    // JSON numbers are doubles; only whole numbers that an id can hold exactly are ids.
+    constexpr double exactLimit = 9007199254740992.0; // 2^53
+    QList<qint64> ids;
+    for (const QJsonValue &value : doc.array()) {
+        const double number = value.toDouble(std::nan(""));
+        if (!value.isDouble() || std::trunc(number) != number || std::abs(number) > exactLimit)
+            return std::nullopt;
+        ids.append(qint64(number));
+    }
+    return ids;
+}
+
+} // namespace nubeska

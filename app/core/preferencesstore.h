@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+class QSettings;
+
+namespace nubeska {
+
+/// What the store holds for the six keys; a key that is absent, or holds a value of the wrong
+/// type, has no value here.
+struct StoredPreferences
+{
+    std::optional<qint64> id;
+    std::optional<QString> city;
+    std::optional<QString> row;
+    std::optional<QString> col;
+    std::optional<bool> adv;
+    QList<qint64> favorites; ///< empty when absent
+    QStringList invalidKeys; ///< keys whose stored value had the wrong type, in key order
+};
+
+/// The values a save writes.
+struct PreferenceValues
+{
+    qint64 id = 0;
+    QString city;
+    QString row;
+    QString col;
+    bool adv = false;
+    QList<qint64> favorites;
+};
+
+/// The user's settings in the per-user preference file: keys "id", "city", "row", "col", "adv"
+/// and "favorites" (a JSON array text) at top level. Values read back from the file come as
+/// text; a value of the wrong type counts as absent.
+class PreferencesStore
+{
+public:
+    /// The user's own store; a `filePath` selects another INI file (tests).
+    explicit PreferencesStore(const QString &filePath = {});
+    ~PreferencesStore();
+    PreferencesStore(const PreferencesStore &) = delete;
+    PreferencesStore &operator=(const PreferencesStore &) = delete;
+
+    [[nodiscard]] StoredPreferences read() const;
+    /// Writes all six keys and flushes them to disk.
+    void write(const PreferenceValues &values);
+
+    [[nodiscard]] QString fileName() const;
+
+    /// "-> _loadPreferences(): 5, Брест (РБ), 407, 295, true, [3, 17]", "null" for absent values.
+    [[nodiscard]] static QString loadLogMessage(const StoredPreferences &stored);
+    /// "_savePreferences(): Брест (РБ), 407, 295, true, [3, 17]": no arrow and no id.
+    [[nodiscard]] static QString saveLogMessage(const PreferenceValues &values);
+    /// The warning for a key whose stored value had the wrong type.
+    [[nodiscard]] static QString invalidValueMessage(const QString &key);
+
+    /// "[3, 17]".
+    [[nodiscard]] static QString formatList(const QList<qint64> &list);
+    /// "[3,17]", as stored.
+    [[nodiscard]] static QString encodeFavorites(const QList<qint64> &list);
+    /// The ids of a JSON array text of integers; nothing for any other text.
+    [[nodiscard]] static std::optional<QList<qint64>> decodeFavorites(const QString &text);
+
+private:
+    std::unique_ptr<QSettings> m_settings;
+};
+
+} // namespace nubeska

@@ -1,0 +1,49 @@
+#include "core/myhttpoverrides.h"
+#include "myapp.h"
+#include "platformfacilities.h"
+#include "toolkit/theme.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QSplashScreen>
+
+namespace {
+
+QPixmap splashPicture()
+{
+    QPixmap picture(360, 200);
+    picture.fill(toolkit::theme::primary);
+    QPainter painter(&picture);
+    painter.setPen(toolkit::theme::onPrimary);
+    QFont font = painter.font();
+    font.setPixelSize(toolkit::theme::titleFontPx);
+    painter.setFont(font);
+    painter.drawText(picture.rect(), Qt::AlignCenter, nubeska::MyApp::title);
+    return picture;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    nubeska::PlatformFacilities::registerAll();
+    // Before anything else, so no network client is ever made another way.
+    nubeska::MyHttpOverrides::setGlobal(std::make_unique<nubeska::MyHttpOverrides>());
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("nubeska"));
+    QApplication::setOrganizationName(QStringLiteral("brannik"));
+    toolkit::theme::apply(app);
+
+    // The splash stays up until the home page lets its first frame be drawn.
+    QSplashScreen splash(splashPicture());
+    splash.show();
+
+    nubeska::MyApp root;
+    root.resize(1000, 700);
+    QObject::connect(&root, &nubeska::MyApp::firstFrameReleased, &splash, [&root, &splash] {
+        root.show();
+        splash.finish(&root);
+    });
+    return QApplication::exec();
+}

@@ -1,0 +1,61 @@
+#include "myapp.h"
+
+#include "core/appstate.h"
+#include "core/global.h"
+#include "core/remoteconfig.h"
+#include "myhomepage.h"
+#include "toolkit/buildablewidget.h"
+#include "toolkit/scaffold.h"
+#include "uistate.h"
+
+namespace nubeska {
+
+MyApp::MyApp(Options options, QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("appFrame"));
+    setWindowTitle(title);
+    loadRemoteConfiguration(options.configBaseUrl);
+    // The city list load starts here too, beside the configuration; it arrives with the city
+    // catalogue.
+    m_home = new MyHomePage(title, std::move(options.home), this);
+    connect(m_home->state(), &MyHomePageState::firstFrameReleased, this,
+            &MyApp::firstFrameReleased);
+}
+
+void MyApp::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_home->setGeometry(rect());
+}
+
+void MyApp::loadRemoteConfiguration(const QString &baseUrl)
+{
+    loadJSONData(baseUrl).then(this, [this](const QString &text) {
+        configData = remoteconfig::parseDocument(text);
+        PackageInfo::fromPlatform().then(this, [this](const PackageInfo &info) {
+            if (const auto replacement = remoteconfig::replacementTemplate(*configData)) {
+                mgramUrlTemplate = *replacement;
+                debugPrintEx(QStringLiteral("-> New URL: ") + mgramUrlTemplate);
+            }
+            toolkit::afterNextFrame(this, [build = info.buildNumber] {
+                switch (remoteconfig::checkForUpdate(configData, build)) {
+                case remoteconfig::UpdateCheck::NewerBuild:
+                    if (_scaffoldKey) {
+                        _scaffoldKey->showNotice(remoteconfig::updateNoticeText(), 4000);
+                        break;
+                    }
+                    [[fallthrough]]; // no frame to show it in
+                case remoteconfig::UpdateCheck::Unavailable:
+                    debugPrintEx(remoteconfig::updateUnavailableMessage());
+                    break;
+                case remoteconfig::UpdateCheck::NoDocument:
+                case remoteconfig::UpdateCheck::NotNewer:
+                    break;
+                }
+            });
+        });
+    });
+}
+
+} // namespace nubeska

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "myhomepagestate.h"
+
+#include <QWidget>
+
+namespace nubeska {
+
+class MyHomePage;
+
+/// The application frame: title, theme and the home page. Building it starts the two background
+/// loads of the run: the remote configuration and the city list.
+class MyApp : public QWidget
+{
+    Q_OBJECT
+public:
+    struct Options
+    {
+        QString configBaseUrl;     ///< empty: the build setting
+        HomeServices home;
+    };
+
+    static inline const QString title = QStringLiteral("Прогноз погоды");
+
+    explicit MyApp(Options options = {}, QWidget *parent = nullptr);
+
+    [[nodiscard]] MyHomePage *homePage() const { return m_home; }
+
+Q_SIGNALS:
+    void firstFrameReleased();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void loadRemoteConfiguration(const QString &baseUrl);
+
+    MyHomePage *m_home;
+};
+
+} // namespace nubeska

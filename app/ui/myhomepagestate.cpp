@@ -1,0 +1,271 @@
+#include "myhomepagestate.h"
+
+#include "core/appstate.h"
+#include "core/clock.h"
+#include "core/global.h"
+#include "core/meteopage.h"
+#include "core/preferencesstore.h"
+#include "forecastview.h"
+#include "toolkit/scaffold.h"
+#include "toolkit/stretchedpicture.h"
+#include "toolkit/theme.h"
+#include "toolkit/zoompanview.h"
+#include "uistate.h"
+
+#include "core/buildsettings.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QTimer>
+
+namespace nubeska {
+
+namespace {
+
+const QColor headingCream{0xFFFEF9EEu};
+
+QString headingText()
+{
+    return QStringLiteral("Прогноз на 48 часов для г. ") + cityName;
+}
+
+QString baseUrlOrDefault(const QString &url)
+{
+    return url.isEmpty() ? QString::fromUtf8(buildsettings::forecastBaseUrl) : url;
+}
+
+/// Lays the legend column (a quarter, landscape only) and the forecast column side by side.
+class HomeColumns
+{
+public:
+    static std::pair<QRect, QRect> split(QSize size, bool withLegend)
+    {
+        const int legend = withLegend ? qRound(size.width() / 4.0) : 0;
+        return {QRect(0, 0, legend, size.height()),
+                QRect(legend, 0, size.width() - legend, size.height())};
+    }
+};
+
+} // namespace
+
+/// The blue body: its two columns, and within the forecast column the heading line above the
+/// forecast area.
+class HomeBody : public QWidget
+{
+public:
+    HomeBody(QWidget *legend, QWidget *forecastColumn, QLabel *heading, QWidget *parent)
+        : QWidget(parent)
+        , m_legend(legend)
+        , m_column(forecastColumn)
+        , m_heading(heading)
+    {
+        setObjectName(QStringLiteral("body"));
+        setAutoFillBackground(true);
+        QPalette p = palette();
+        p.setColor(QPalette::Window, toolkit::theme::blue);
+        setPalette(p);
+    }
+
+    void setForecastArea(QWidget *area)
+    {
+        m_area = area;
+        relayout();
+    }
+
+    void setLegendVisible(bool visible)
+    {
+        m_legend->setVisible(visible);
+        relayout();
+    }
+
+    void relayout()
+    {
+        const auto [legendRect, columnRect] = HomeColumns::split(size(), m_legend->isVisibleTo(this));
+        m_legend->setGeometry(legendRect);
+        m_column->setGeometry(columnRect);
+        const int headingHeight = m_heading->heightForWidth(columnRect.width());
+        m_heading->setGeometry(0, 0, columnRect.width(), headingHeight);
+        if (m_area) {
+            m_area->setGeometry(0, headingHeight, columnRect.width(),
+                                std::max(0, columnRect.height() - headingHeight));
+        }
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QWidget::resizeEvent(event);
+        relayout();
+    }
+
+private:
+    QWidget *m_legend;
+    QWidget *m_column;
+    QLabel *m_heading;
+    QPointer<QWidget> m_area;
+};
+
+MyHomePageState::MyHomePageState(HomeServices services, QWidget *parent)
+    : toolkit::BuildableWidget(parent)
+    , legendImage(QStringLiteral(":/assets/images/leg_um_ru_cbase_256.png"))
+    , m_services(std::move(services))
+    , m_store(std::make_unique<PreferencesStore>(m_services.preferencesFile))
+    , m_sequence(forecastImage, lastLoadMillis, baseUrlOrDefault(m_services.forecastBaseUrl))
+    , m_scaffold(new toolkit::Scaffold(this))
+    , m_legendView(new toolkit::ZoomPanView)
+    , m_legendPicture(new toolkit::StretchedPicture(legendImage))
+    , m_forecastColumn(new QWidget)
+    , m_heading(new QLabel(m_forecastColumn))
+{
+    setObjectName(QStringLiteral("homeScreen"));
+    _scaffoldKey = m_scaffold;
+
+    m_legendView->setObjectName(QStringLiteral("legendColumn"));
+    m_legendPicture->setObjectName(QStringLiteral("legendPicture"));
+    m_legendView->setContent(m_legendPicture);
+    m_legendView->setMaxScale(2.0);
+
+    m_forecastColumn->setObjectName(QStringLiteral("forecastColumn"));
+    m_heading->setObjectName(QStringLiteral("heading"));
+    m_heading->setAlignment(Qt::AlignCenter);
+    m_heading->setWordWrap(true);
+    m_heading->setAutoFillBackground(true);
+    QPalette headingPalette = m_heading->palette();
+    headingPalette.setColor(QPalette::Window, headingCream);
+    headingPalette.setColor(QPalette::WindowText, toolkit::theme::blue);
+    m_heading->setPalette(headingPalette);
+    m_heading->setText(headingText());
+
+    m_body = new HomeBody(m_legendView, m_forecastColumn, m_heading, nullptr);
+    m_legendView->setParent(m_body);
+    m_forecastColumn->setParent(m_body);
+    m_scaffold->setBody(m_body);
+}
+
+MyHomePageState::~MyHomePageState() = default;
+
+void MyHomePageState::initState()
+{
+    (void)_initPackageInfo();
+    (void)_loadPreferences();
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
+            &MyHomePageState::didChangeAppLifecycleState);
+    markNeedsBuild();
+    // Released in a later turn, so whoever holds the splash has connected by then.
+    QMetaObject::invokeMethod(this, &MyHomePageState::firstFrameReleased, Qt::QueuedConnection);
+}
+
+QFuture<void> MyHomePageState::_initPackageInfo()
+{
+    return m_services.packageInfo().then(this, [this](const PackageInfo &info) {
+        setState([&] {
+            packageInfo = info;
+            packageInfoLoaded = true;
+        });
+    });
+}
+
+QFuture<void> MyHomePageState::_loadPreferences()
+{
+    QPromise<void> done;
+    done.start();
+    QFuture<void> future = done.future();
+    done.finish();
+    // The store is at hand in a later turn; nobody waits for the read.
+    QTimer::singleShot(0, this, [this] {
+        const StoredPreferences stored = m_store->read();
+        setState([&] {
+            for (const QString &key : stored.invalidKeys)
+                debugPrintEx(PreferencesStore::invalidValueMessage(key));
+            if (stored.id)
+                cityId = *stored.id;
+            if (stored.city)
+                cityName = *stored.city;
+            if (stored.row)
+                cityRow = *stored.row;
+            if (stored.col)
+                cityCol = *stored.col;
+            if (stored.adv)
+                adsRemoved = *stored.adv;
+            favorites = stored.favorites;
+            debugPrintEx(PreferencesStore::loadLogMessage(m_store->read()));
+            prefsLoaded = true;
+        });
+    });
+    return future;
+}
+
+QFuture<void> MyHomePageState::_savePreferences()
+{
+    QPromise<void> done;
+    done.start();
+    QFuture<void> future = done.future();
+    done.finish();
+    // The values written are those of the globals when the store is at hand.
+    QTimer::singleShot(0, this, [this] {
+        const PreferenceValues values{cityId, cityName, cityRow, cityCol, adsRemoved, favorites};
+        m_store->write(values);
+        debugPrintEx(PreferencesStore::saveLogMessage(values));
+    });
+    return future;
+}
+
+void MyHomePageState::_reload()
+{
+    setState();
+}
+
+void MyHomePageState::didChangeAppLifecycleState(Qt::ApplicationState state)
+{
+    sinceLoadMillis = Clock::nowMillis() - lastLoadMillis;
+    if (state == Qt::ApplicationActive && sinceLoadMillis > resumeReloadAfterMillis)
+        _reload();
+}
+
+ForecastView *MyHomePageState::_forecast()
+{
+    auto *view = new ForecastView;
+    view->setRun(_getPage());
+    return view;
+}
+
+QFuture<DisplayPicture> MyHomePageState::_getPage()
+{
+    return m_sequence.getPage();
+}
+
+QString MyHomePageState::_getMeteoJSVarS(const QString &page, const QString &name)
+{
+    return meteopage::scriptVariable(page, name);
+}
+
+QString MyHomePageState::_makeURL()
+{
+    return m_sequence.makeURL();
+}
+
+void MyHomePageState::build()
+{
+    m_legendView->resetTransform();
+
+    const QSize size = this->size();
+    isLandscape = size.width() > size.height();
+    _sceenSize = QSizeF(size);
+    debugPrintEx(QStringLiteral("-> Screen size: %1 x %2")
+                     .arg(double(size.width()), 0, 'f', 1)
+                     .arg(double(size.height()), 0, 'f', 1));
+
+    m_scaffold->setGeometry(rect());
+    m_body->setLegendVisible(isLandscape);
+    m_heading->setText(headingText());
+
+    delete m_forecastView;
+    if (packageInfoLoaded && prefsLoaded) {
+        m_forecastView = _forecast();
+        m_forecastView->setParent(m_forecastColumn);
+        m_forecastView->show();
+    }
+    m_body->setForecastArea(m_forecastView);
+}
+
+} // namespace nubeska

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "core/displaypicture.h"
+#include "core/imageex.h"
+#include "core/loadingsequence.h"
+#include "core/packageinfo.h"
+#include "toolkit/buildablewidget.h"
+
+#include <QFuture>
+#include <QImage>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+
+class QLabel;
+
+namespace toolkit {
+class Scaffold;
+class StretchedPicture;
+class ZoomPanView;
+} // namespace toolkit
+
+namespace nubeska {
+
+class ForecastView;
+class HomeBody;
+class PreferencesStore;
+
+/// Where the home page's state gets what lies outside the window; tests replace them.
+struct HomeServices
+{
+    QString forecastBaseUrl;        ///< empty: the build setting
+    QString preferencesFile;        ///< empty: the user's own preference store
+    std::function<QFuture<PackageInfo>()> packageInfo = PackageInfo::fromPlatform;
+};
+
+/// The state of the home page, alive for the whole run: it builds the home screen again and again
+/// for the current state (heading line, forecast area, legend column in landscape, floating
+/// layer), loads and saves the preferences, and reloads the chart on resume.
+class MyHomePageState : public toolkit::BuildableWidget
+{
+    Q_OBJECT
+public:
+    explicit MyHomePageState(HomeServices services = {}, QWidget *parent = nullptr);
+    ~MyHomePageState() override;
+
+    // Fields, with their initial values.
+    QImage legendImage;
+    ImageEx forecastImage;
+    bool isLandscape = false;
+    qint64 lastLoadMillis = 0;
+    qint64 sinceLoadMillis = 0;
+    PackageInfo packageInfo;
+
+    /// The set-up: package information, preferences, lifecycle registration, first frame.
+    void initState();
+
+    QFuture<void> _initPackageInfo();
+    QFuture<void> _loadPreferences();
+    QFuture<void> _savePreferences();
+
+    /// Asks for a rebuild of the home screen, which is the reload.
+    void _reload();
+    /// Reloads on a resume more than a minute after the last successful load.
+    void didChangeAppLifecycleState(Qt::ApplicationState state);
+
+    /// A new run of the loading sequence, shown by the forecast area of this build.
+    [[nodiscard]] ForecastView *_forecast();
+    [[nodiscard]] QFuture<DisplayPicture> _getPage();
+    [[nodiscard]] static QString _getMeteoJSVarS(const QString &page, const QString &name);
+    [[nodiscard]] QString _makeURL();
+
+    [[nodiscard]] toolkit::Scaffold *scaffold() const { return m_scaffold; }
+    [[nodiscard]] ForecastView *forecastView() const { return m_forecastView; }
+
+    /// The resume rule: a resume more than this long after the last load reloads.
+    static constexpr qint64 resumeReloadAfterMillis = 60000;
+
+Q_SIGNALS:
+    /// The set-up lets the first frame be drawn.
+    void firstFrameReleased();
+
+protected:
+    void build() override;
+
+private:
+    HomeServices m_services;
+    std::unique_ptr<PreferencesStore> m_store;
+    LoadingSequence m_sequence;
+    toolkit::Scaffold *m_scaffold;
+    HomeBody *m_body;
+    toolkit::ZoomPanView *m_legendView;
+    toolkit::StretchedPicture *m_legendPicture;
+    QWidget *m_forecastColumn;
+    QLabel *m_heading;
+    QPointer<ForecastView> m_forecastView;
+};
+
+} // namespace nubeska

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+
+namespace toolkit {
+
+/// A widget whose content follows its state: `build()` brings the children in line with the
+/// current state. `setState()` and `markNeedsBuild()` schedule one build in a later turn of the
+/// event loop, so any number of requests before it runs give a single rebuild. A resize
+/// schedules a build too, since builds read the size.
+class BuildableWidget : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit BuildableWidget(QWidget *parent = nullptr);
+
+    /// Runs `change` now and schedules a rebuild.
+    void setState(const std::function<void()> &change = {});
+    /// Schedules a rebuild unless one is already pending.
+    void markNeedsBuild();
+
+    [[nodiscard]] bool isBuildPending() const { return m_buildPending; }
+    [[nodiscard]] int buildCount() const { return m_buildCount; }
+
+Q_SIGNALS:
+    /// After each build.
+    void built();
+
+protected:
+    virtual void build() = 0;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void runBuild();
+
+    bool m_buildPending = false;
+    int m_buildCount = 0;
+};
+
+/// Runs `callback` once, in the turn after `widget` has next been painted.
+void afterNextFrame(QWidget *widget, std::function<void()> callback);
+
+} // namespace toolkit

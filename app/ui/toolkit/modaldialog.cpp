@@ -1,0 +1,177 @@
+#include "modaldialog.h"
+
+#include "theme.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace toolkit {
+
+namespace {
+
+constexpr int insetHorizontal = 40;
+constexpr int insetVertical = 24;
+constexpr int minCardWidth = 280;
+
+/// The card paints its own rounded fill and outline.
+class Card : public QWidget
+{
+public:
+    explicit Card(const DialogShape *shape, QWidget *parent)
+        : QWidget(parent)
+        , m_shape(shape)
+    {
+        setObjectName(QStringLiteral("dialogCard"));
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const qreal inset = m_shape->lineColor.isValid() ? m_shape->lineWidth / 2 : 0.0;
+        const QRectF r = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
+        QPainterPath path;
+        path.addRoundedRect(r, m_shape->radius, m_shape->radius);
+        painter.fillPath(path, theme::surfaceContainerHigh);
+        if (m_shape->lineColor.isValid() && m_shape->lineWidth > 0)
+            painter.strokePath(path, QPen(m_shape->lineColor, m_shape->lineWidth));
+    }
+
+private:
+    const DialogShape *m_shape;
+};
+
+} // namespace
+
+ModalDialog::ModalDialog(QWidget *window)
+    : QWidget(window)
+    , m_card(new Card(&m_shape, this))
+    , m_cardLayout(new QVBoxLayout(m_card))
+    , m_title(new QLabel(m_card))
+    , m_actions(new QHBoxLayout)
+{
+    setObjectName(QStringLiteral("modalBarrier"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFocusPolicy(Qt::StrongFocus);
+    hide();
+
+    m_title->setObjectName(QStringLiteral("dialogTitle"));
+    m_title->setStyleSheet(QStringLiteral("font-size: %1px; color: %2;")
+                               .arg(theme::titleFontPx)
+                               .arg(theme::onSurface.name()));
+    m_title->setWordWrap(true);
+    m_title->hide();
+
+    m_cardLayout->setContentsMargins(24, 24, 24, 24);
+    m_cardLayout->setSpacing(16);
+    m_cardLayout->addWidget(m_title);
+    m_actions->setSpacing(8);
+    m_actions->addStretch(1);
+    m_cardLayout->addLayout(m_actions);
+
+    window->installEventFilter(this);
+}
+
+void ModalDialog::setTitle(const QString &title)
+{
+    m_title->setText(title);
+    m_title->setVisible(!title.isEmpty());
+}
+
+void ModalDialog::setContent(QWidget *content)
+{
+    delete m_content;
+    m_content = content;
+    if (content)
+        m_cardLayout->insertWidget(1, content, 1);
+}
+
+QPushButton *ModalDialog::addAction(const QString &text, std::function<void()> action)
+{
+    auto *button = new QPushButton(text, m_card);
+    m_actions->addWidget(button);
+    connect(button, &QPushButton::clicked, this, [this, action = std::move(action)] {
+        dismiss();
+        if (action)
+            action();
+    });
+    return button;
+}
+
+void ModalDialog::setShape(const DialogShape &shape)
+{
+    m_shape = shape;
+    m_card->update();
+}
+
+void ModalDialog::open()
+{
+    setGeometry(parentWidget()->rect());
+    placeCard();
+    show();
+    raise();
+    setFocus();
+}
+
+void ModalDialog::dismiss()
+{
+    if (m_dismissed)
+        return;
+    m_dismissed = true;
+    Q_EMIT dismissed();
+    close();
+}
+
+void ModalDialog::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), theme::barrier);
+}
+
+void ModalDialog::mousePressEvent(QMouseEvent *event)
+{
+    // The card takes its own clicks, so a press that reaches the barrier lies outside it.
+    if (!m_card->geometry().contains(event->position().toPoint()))
+        dismiss();
+}
+
+void ModalDialog::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape)
+        dismiss();
+    else
+        QWidget::keyPressEvent(event);
+}
+
+bool ModalDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize && isVisible()) {
+        setGeometry(parentWidget()->rect());
+        placeCard();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ModalDialog::placeCard()
+{
+    // The content padding is 16 below a title, 24 without one.
+    m_cardLayout->setContentsMargins(24, m_title->isVisible() ? 24 : 24, 24, 24);
+    m_cardLayout->setSpacing(m_title->isVisible() ? 16 : 0);
+    const QRect area = rect().adjusted(insetHorizontal, insetVertical, -insetHorizontal,
+                                       -insetVertical);
+    const QSize hint = m_card->sizeHint();
+    const int w = std::clamp(hint.width(), std::min(minCardWidth, area.width()), area.width());
+    const int h = std::min(m_card->heightForWidth(w) > 0 ? m_card->heightForWidth(w) : hint.height(),
+                           area.height());
+    m_card->setGeometry(QRect(0, 0, w, h).translated(area.center() - QPoint(w / 2, h / 2)));
+}
+
+} // namespace toolkit

@@ -1,0 +1,125 @@
+#include "scaffold.h"
+
+#include "theme.h"
+
+#include <QChildEvent>
+#include <QLabel>
+#include <QRegion>
+#include <QTimer>
+
+namespace toolkit {
+
+Scaffold::Scaffold(QWidget *parent)
+    : QWidget(parent)
+    , m_floating(new QWidget(this))
+    , m_notice(new QLabel(this))
+    , m_noticeTimer(new QTimer(this))
+{
+    m_floating->setObjectName(QStringLiteral("floatingLayer"));
+    m_floating->installEventFilter(this);
+
+    m_notice->setObjectName(QStringLiteral("bottomNotice"));
+    m_notice->setWordWrap(true);
+    m_notice->setAutoFillBackground(true);
+    m_notice->setContentsMargins(24, 14, 24, 14);
+    m_notice->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; font-size: %3px; }")
+                                .arg(theme::inverseSurface.name(), theme::onInverseSurface.name())
+                                .arg(theme::bodyFontPx));
+    m_notice->hide();
+
+    m_noticeTimer->setSingleShot(true);
+    connect(m_noticeTimer, &QTimer::timeout, m_notice, &QWidget::hide);
+    updateFloatingMask();
+}
+
+void Scaffold::setBody(QWidget *body)
+{
+    if (m_body == body)
+        return;
+    delete m_body;
+    m_body = body;
+    if (body) {
+        body->setParent(this);
+        body->show();
+    }
+    layoutChildren();
+}
+
+void Scaffold::showNotice(const QString &text, int durationMs)
+{
+    m_notice->setText(text);
+    m_notice->show();
+    layoutChildren();
+    m_noticeTimer->start(durationMs);
+}
+
+bool Scaffold::isNoticeVisible() const
+{
+    return m_notice->isVisible();
+}
+
+QString Scaffold::noticeText() const
+{
+    return m_notice->text();
+}
+
+void Scaffold::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    layoutChildren();
+}
+
+bool Scaffold::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_floating) {
+        switch (event->type()) {
+        case QEvent::ChildAdded:
+        case QEvent::ChildRemoved:
+        case QEvent::LayoutRequest:
+            QTimer::singleShot(0, this, &Scaffold::updateFloatingMask);
+            break;
+        default:
+            break;
+        }
+    } else if (event->type() == QEvent::Move || event->type() == QEvent::Resize
+               || event->type() == QEvent::Show || event->type() == QEvent::Hide) {
+        QTimer::singleShot(0, this, &Scaffold::updateFloatingMask);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void Scaffold::layoutChildren()
+{
+    const QRect area = rect();
+    if (m_body)
+        m_body->setGeometry(area);
+    m_floating->setGeometry(area);
+    if (m_notice->isVisible()) {
+        const int h = m_notice->heightForWidth(area.width());
+        m_notice->setGeometry(0, area.height() - h, area.width(), h);
+    }
+    if (m_body)
+        m_body->lower();
+    m_floating->raise();
+    m_notice->raise();
+    updateFloatingMask();
+}
+
+void Scaffold::updateFloatingMask()
+{
+    // The layer takes input only where its children are, so the body stays usable around them.
+    QRegion region;
+    for (QObject *child : m_floating->children()) {
+        if (auto *w = qobject_cast<QWidget *>(child)) {
+            w->removeEventFilter(this);
+            w->installEventFilter(this);
+            if (w->isVisibleTo(m_floating))
+                region += w->geometry();
+        }
+    }
+    if (region.isEmpty())
+        region = QRect(-1, -1, 1, 1); // an empty mask would mean "no mask"
+    m_floating->setMask(region);
+}
+
+} // namespace toolkit

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+class QLabel;
+class QTimer;
+
+namespace toolkit {
+
+/// The frame of a screen: a body filling it, a layer of floating widgets above the body, and a
+/// transient notice along the bottom edge above both.
+class Scaffold : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit Scaffold(QWidget *parent = nullptr);
+
+    /// Takes `body` (owned) as the content filling the frame; the previous body is deleted.
+    void setBody(QWidget *body);
+    [[nodiscard]] QWidget *body() const { return m_body; }
+
+    /// The layer for floating buttons: children placed by their own geometry, above the body.
+    /// Only its children take input; the rest of the layer lets clicks through to the body.
+    [[nodiscard]] QWidget *floatingLayer() const { return m_floating; }
+
+    /// Shows `text` at the bottom, full width, for `durationMs`; replaces a notice on screen.
+    void showNotice(const QString &text, int durationMs = 4000);
+    [[nodiscard]] bool isNoticeVisible() const;
+    [[nodiscard]] QString noticeText() const;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void layoutChildren();
+    void updateFloatingMask();
+
+    QPointer<QWidget> m_body;
+    QWidget *m_floating;
+    QLabel *m_notice;
+    QTimer *m_noticeTimer;
+};
+
+} // namespace toolkit

@@ -1,0 +1,11 @@
+# Hosts and texts the application is built with. The application keeps no command line and reads
+# no environment variable: a deployment sets these at configure time (see README).
+set(FORECAST_BASE_URL "http://127.0.0.1:8765" CACHE STRING "Scheme and host[:port] of the forecast service")
+set(CONFIG_BASE_URL "http://127.0.0.1:8765" CACHE STRING "Scheme and host[:port] of the configuration server")
+set(STORE_HOST "store.example.org" CACHE STRING "Host of the store page")
+set(WEB_HOST "web.example.org" CACHE STRING "Host of the web version")
+set(DOWNLOAD_HOST "download.example.org" CACHE STRING "Host of the download page")
+set(SUPPORT_EMAIL "support@example.org" CACHE STRING "Support e-mail address")
+set(SERVICE_SITE_NAME "meteo.example.org" CACHE STRING "Name of the forecast service's site")
+set(COPYRIGHT_LINE "© 2026 Nubeska developers" CACHE STRING "Copyright line of the About dialog")
+set(APP_BUILD_NUMBER "1" CACHE STRING "Build number compared with the remote configuration's \"build\"")

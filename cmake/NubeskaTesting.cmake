@@ -1,0 +1,19 @@
+# nubeska_add_test(<name> SOURCES <files...> LIBRARIES <targets...> [GUI] [ENVIRONMENT <k=v>...])
+#
+# One QtTest executable registered with CTest. Every test runs offscreen with a fixed DPI and its
+# own empty preference folder, so no test sees another's settings or the user's own.
+function(nubeska_add_test name)
+    cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBRARIES;ENVIRONMENT" ${ARGN})
+    qt_add_executable(${name} ${ARG_SOURCES})
+    set_target_properties(${name} PROPERTIES MACOSX_BUNDLE OFF WIN32_EXECUTABLE OFF)
+    target_link_libraries(${name} PRIVATE Qt6::Test ${ARG_LIBRARIES})
+    add_test(NAME ${name} COMMAND ${name})
+    set(home "${CMAKE_CURRENT_BINARY_DIR}/${name}.home")
+    file(MAKE_DIRECTORY "${home}/config")
+    if(NOT ARG_TIMEOUT)
+        set(ARG_TIMEOUT 120)
+    endif()
+    set_tests_properties(${name} PROPERTIES
+        TIMEOUT ${ARG_TIMEOUT}
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_FONT_DPI=96;QT_SCALE_FACTOR=1;XDG_CONFIG_HOME=${home}/config;HOME=${home};${ARG_ENVIRONMENT}")
+endfunction()

@@ -1,0 +1,99 @@
+#include "core/meteopage.h"
+
+#include <QTest>
+
+using namespace nubeska;
+
+class MeteoPageTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void templateFilling_data()
+    {
+        QTest::addColumn<QString>("urlTemplate");
+        QTest::addColumn<bool>("withFdate");
+        QTest::addColumn<QString>("expected");
+        const QString chart = QStringLiteral("http://h/um/metco/mgram_pict.php?ntype=%ntype%"
+                                             "&fdate=%fdate%&row=%row%&col=%col%&lang=%lang%"
+                                             "&dummy=%dummy%");
+        QTest::newRow("chart")
+            << chart << true
+            << "http://h/um/metco/mgram_pict.php?ntype=0u&fdate=2025010712&row=339&col=241"
+               "&lang=en&dummy=1735689600";
+        QTest::newRow("page keeps %fdate% and has no %dummy%")
+            << "http://h/p.php?ntype=%ntype%&row=%row%&col=%col%&lang=%lang%&f=%fdate%" << false
+            << "http://h/p.php?ntype=0u&row=339&col=241&lang=en&f=%fdate%";
+        QTest::newRow("placeholder twice") << "%row%/%row%-%col%%col%" << true << "339/339-241241";
+        QTest::newRow("no placeholders") << "http://h/static.png" << true << "http://h/static.png";
+        QTest::newRow("values are not URL-encoded") << "q=%lang%%ntype%" << true << "q=en0u";
+    }
+
+    void templateFilling()
+    {
+        QFETCH(QString, urlTemplate);
+        QFETCH(bool, withFdate);
+        QFETCH(QString, expected);
+        const meteopage::TemplateValues values{QStringLiteral("2025010712"), QStringLiteral("339"),
+                                               QStringLiteral("241"),
+                                               QStringLiteral("1735689600")};
+        QCOMPARE(meteopage::fillTemplate(urlTemplate, values, withFdate), expected);
+    }
+
+    void absentValuesFillNothing()
+    {
+        QCOMPARE(meteopage::fillTemplate(QStringLiteral("a%fdate%b%dummy%c"), {}, true),
+                 QStringLiteral("abc"));
+        // A value that looks like a later placeholder is replaced again by that later step.
+        meteopage::TemplateValues values;
+        values.fdate = QStringLiteral("%row%");
+        values.row = QStringLiteral("7");
+        QCOMPARE(meteopage::fillTemplate(QStringLiteral("%fdate%"), values, true),
+                 QStringLiteral("7"));
+    }
+
+    void runStamp_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("stamp");
+        const QString vars = QStringLiteral(
+            R"(var UM_SST="12";var UM_SDD="07";var UM_SYYYY="2025";var UM_SMM="01";)");
+        QTest::newRow("tag in mixed case, variables in any order")
+            << "<SCRIPT LANGUAGE='JavaScript'>" + vars + "</script>" << "2025010712";
+        QTest::newRow("lower-case tag") << "<script language='javascript'>" + vars << "2025010712";
+        QTest::newRow("blank line first") << "\n<script language='JavaScript'>" + vars << "";
+        QTest::newRow("byte-order mark first")
+            << QChar(0xFEFF) + QStringLiteral("<script language='JavaScript'>") + vars << "";
+        QTest::newRow("double quotes in the tag") << "<script language=\"JavaScript\">" + vars
+                                                  << "";
+        QTest::newRow("empty page") << "" << "";
+        QTest::newRow("single quotes around digits")
+            << "<script language='JavaScript'>var UM_SYYYY='2025';var UM_SMM=\"01\";" << "01";
+        QTest::newRow("blanks around the equals sign")
+            << "<script language='JavaScript'>var UM_SYYYY = \"2025\";var UM_SMM=\"01\";" << "01";
+        QTest::newRow("empty digits")
+            << "<script language='JavaScript'>var UM_SYYYY=\"\";var UM_SMM=\"01\";" << "01";
+        QTest::newRow("longer identifier first wins")
+            << "<script language='JavaScript'>var XUM_SMM=\"02\";var UM_SMM=\"03\";" << "02";
+        QTest::newRow("name is case-sensitive")
+            << "<script language='JavaScript'>var um_smm=\"02\";var UM_SMM=\"03\";" << "03";
+        QTest::newRow("non-digits end the match")
+            << "<script language='JavaScript'>var UM_SMM=\"0a\";var UM_SDD=\"07\";" << "07";
+    }
+
+    void runStamp()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, stamp);
+        QCOMPARE(meteopage::runStamp(page), stamp);
+    }
+
+    void cacheBuster()
+    {
+        QCOMPARE(meteopage::cacheBusterFor(1735689600000), QStringLiteral("1735689600"));
+        QCOMPARE(meteopage::cacheBusterFor(1735689600999), QStringLiteral("1735689600"));
+    }
+};
+
+QTEST_GUILESS_MAIN(MeteoPageTest)
+#include "tst_meteo_page.moc"
