@@ -1,0 +1,58 @@
+// The fault words of the command line.
+
+#include "behaviour.h"
+
+#include <QTest>
+
+using namespace standin;
+
+Q_DECLARE_METATYPE(std::optional<standin::Behaviour>)
+
+class TestFaultFlags : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void parsesFaultWords_data();
+    void parsesFaultWords();
+};
+
+void TestFaultFlags::parsesFaultWords_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<std::optional<Behaviour>>("expected");
+
+    const auto ok = [](Fault fault, int status = 200) {
+        return std::optional<Behaviour>(Behaviour{fault, status, 0});
+    };
+    QTest::newRow("none") << QStringLiteral("none") << ok(Fault::None);
+    QTest::newRow("status 404") << QStringLiteral("status:404") << ok(Fault::Status, 404);
+    QTest::newRow("status 500, any case and blanks")
+        << QStringLiteral(" Status:500 ") << ok(Fault::Status, 500);
+    QTest::newRow("hang") << QStringLiteral("hang") << ok(Fault::Hang);
+    QTest::newRow("no-content-type")
+        << QStringLiteral("no-content-type") << ok(Fault::NoContentType);
+    QTest::newRow("html") << QStringLiteral("html") << ok(Fault::HtmlBody);
+    QTest::newRow("bad-charset") << QStringLiteral("bad-charset") << ok(Fault::BadCharset);
+    QTest::newRow("truncated") << QStringLiteral("truncated") << ok(Fault::Truncated);
+    QTest::newRow("huge-picture") << QStringLiteral("huge-picture") << ok(Fault::HugePicture);
+    QTest::newRow("huge-body") << QStringLiteral("huge-body") << ok(Fault::HugeBody);
+
+    const std::optional<Behaviour> rejected;
+    QTest::newRow("status without a code") << QStringLiteral("status:") << rejected;
+    QTest::newRow("status with text") << QStringLiteral("status:abc") << rejected;
+    QTest::newRow("status below 200") << QStringLiteral("status:100") << rejected;
+    QTest::newRow("status above 599") << QStringLiteral("status:600") << rejected;
+    QTest::newRow("unknown word") << QStringLiteral("explode") << rejected;
+    QTest::newRow("empty") << QString() << rejected;
+}
+
+void TestFaultFlags::parsesFaultWords()
+{
+    QFETCH(QString, text);
+    QFETCH(std::optional<Behaviour>, expected);
+    QCOMPARE(parseFault(text), expected);
+}
+
+QTEST_GUILESS_MAIN(TestFaultFlags)
+#include "tst_standin_faultflags.moc"

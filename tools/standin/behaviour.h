@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+namespace standin {
+
+// The three things the stand-in serves; each can be given its own fault.
+enum class Endpoint
+{
+    Page,
+    Chart,
+    Config
+};
+
+enum class Fault
+{
+    None,
+    Status,        // the given status code with a small HTML error page
+    Hang,          // accept the request, never answer, keep the connection open
+    NoContentType, // status 200 and the normal body, but no content-type header
+    HtmlBody,      // status 200, text/html, an HTML page instead of the normal body
+    BadCharset,    // the normal body labelled text/html with a charset nobody knows
+    Truncated,     // announce more bytes than are sent, then close the connection
+    HugePicture,   // a small PNG whose header claims 30000 x 30000 pixels
+    HugeBody,      // status 200, image/png, 50 MiB of bytes
+};
+
+struct Behaviour
+{
+    Fault fault = Fault::None;
+    int status = 200; // used by Fault::Status
+    int delayMs = 0;  // wait before answering; combines with every fault
+
+    friend bool operator==(const Behaviour &, const Behaviour &) = default;
+};
+
+// Parses the fault part of a command-line flag: "none", "status:404", "hang", "no-content-type",
+// "html", "bad-charset", "truncated", "huge-picture", "huge-body". The delay is left at 0.
+[[nodiscard]] std::optional<Behaviour> parseFault(const QString &text);
+
+// One line per accepted fault word, for --help.
+[[nodiscard]] QString faultHelp();
+
+} // namespace standin

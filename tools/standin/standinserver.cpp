@@ -1,0 +1,391 @@
+#include "standinserver.h"
+
+#include "chartrenderer.h"
+#include "forecastpage.h"
+#include "responsebodies.h"
+
+#include <QAbstractHttpServer>
+#include <QBuffer>
+#include <QFile>
+#include <QHttpServerRequest>
+#include <QImageWriter>
+#include <QPointer>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+#include <QUrlQuery>
+
+namespace standin {
+
+namespace {
+
+constexpr qint64 HugeBodySize = 50 * 1024 * 1024;
+constexpr qint64 StreamChunk = 256 * 1024;
+constexpr qint64 CacheBytes = 32 * 1024 * 1024;
+
+const QByteArray PagePath = "/um/php/meteorogram_map_um.php";
+const QByteArray ChartPath = "/um/metco/mgram_pict.php";
+const QByteArray ConfigPath = "/info.brannik.nubeska.json";
+
+constexpr size_t index(Endpoint endpoint)
+{
+    return static_cast<size_t>(endpoint);
+}
+
+std::optional<Endpoint> endpointOf(const QString &path)
+{
+    const QByteArray p = path.toUtf8();
+    if (p == PagePath)
+        return Endpoint::Page;
+    if (p == ChartPath)
+        return Endpoint::Chart;
+    if (p == ConfigPath)
+        return Endpoint::Config;
+    return std::nullopt;
+}
+
+QString queryValue(const QUrl &url, const QString &key)
+{
+    return QUrlQuery(url).queryItemValue(key, QUrl::FullyDecoded);
+}
+
+QSslKey readKey(const QByteArray &pem)
+{
+    for (const QSsl::KeyAlgorithm algorithm : {QSsl::Rsa, QSsl::Ec, QSsl::Dsa}) {
+        QSslKey key(pem, algorithm, QSsl::Pem);
+        if (!key.isNull())
+            return key;
+    }
+    return {};
+}
+
+} // namespace
+
+// What goes back on the wire. An empty contentType sends no content-type header at all.
+struct StandInServer::Reply
+{
+    enum class Delivery
+    {
+        Whole,     // the body, then the connection stays open for the next request
+        Truncated, // half the body under a larger Content-Length, then close
+        Streamed,  // streamedSize bytes of filler, produced as the socket drains
+    };
+
+    int status = 200;
+    QByteArray contentType;
+    QByteArray body;
+    Delivery delivery = Delivery::Whole;
+    qint64 streamedSize = 0;
+};
+
+// QHttpServer's responder always writes a content type and a matching length; the faults need
+// the raw socket, which QAbstractHttpServer hands to handleRequest.
+class StandInServer::HttpServer : public QAbstractHttpServer
+{
+public:
+    explicit HttpServer(StandInServer *owner)
+        : m_owner(owner)
+    {
+    }
+
+protected:
+    bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override
+    {
+        return m_owner->handleRequest(request, socket);
+    }
+    void missingHandler(const QHttpServerRequest &, QTcpSocket *) override {}
+
+private:
+    StandInServer *m_owner;
+};
+
+namespace {
+
+void send(QTcpSocket *socket, const QByteArray &reply, bool closeAfter)
+{
+    socket->write(reply);
+    if (closeAfter)
+        socket->disconnectFromHost(); // after the pending bytes are written
+}
+
+QByteArray head(int status, const QByteArray &contentType, qint64 length, bool close)
+{
+    QByteArray h = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reasonPhrase(status) + "\r\n";
+    h += "Server: nubeska-standin\r\n";
+    if (!contentType.isEmpty())
+        h += "Content-Type: " + contentType + "\r\n";
+    h += "Content-Length: " + QByteArray::number(length) + "\r\n";
+    h += "Cache-Control: no-store\r\n";
+    h += close ? "Connection: close\r\n" : "Connection: keep-alive\r\n";
+    return h + "\r\n";
+}
+
+// Writes `size` bytes of a PNG-looking filler as the socket drains, so a 50 MiB answer never
+// sits in memory.
+void stream(QTcpSocket *socket, qint64 size)
+{
+    static const QByteArray signature("\x89PNG\r\n\x1a\n", 8);
+    static const QByteArray filler(StreamChunk, '\x5a');
+    socket->write(signature);
+    auto remaining = std::make_shared<qint64>(size - signature.size());
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    const QPointer<QTcpSocket> guarded(socket);
+    const auto pump = [guarded, remaining, connection] {
+        while (guarded && *remaining > 0 && guarded->bytesToWrite() < 2 * StreamChunk) {
+            const qint64 n = std::min(*remaining, StreamChunk);
+            guarded->write(filler.constData(), n);
+            *remaining -= n;
+        }
+        if (guarded && *remaining == 0)
+            QObject::disconnect(*connection);
+    };
+    *connection = QObject::connect(socket, &QIODevice::bytesWritten, socket, pump);
+    pump();
+}
+
+} // namespace
+
+StandInServer::StandInServer(Options options, QObject *parent)
+    : QObject(parent)
+    , m_options(std::move(options))
+    , m_chartCache(CacheBytes)
+{
+    m_behaviours = {m_options.page, m_options.chart, m_options.config};
+}
+
+StandInServer::~StandInServer() = default;
+
+bool StandInServer::listen()
+{
+    if (m_http)
+        return true;
+    const bool secure = !m_options.certFile.isEmpty() || !m_options.keyFile.isEmpty();
+    std::unique_ptr<QTcpServer> tcp;
+    if (secure) {
+        QFile certFile(m_options.certFile);
+        QFile keyFile(m_options.keyFile);
+        if (!certFile.open(QIODevice::ReadOnly) || !keyFile.open(QIODevice::ReadOnly)) {
+            m_error = QStringLiteral("cannot read certificate %1 or key %2")
+                          .arg(m_options.certFile, m_options.keyFile);
+            return false;
+        }
+        const QList<QSslCertificate> chain = QSslCertificate::fromData(certFile.readAll());
+        const QSslKey key = readKey(keyFile.readAll());
+        if (chain.isEmpty() || key.isNull()) {
+            m_error = QStringLiteral("no PEM certificate in %1 or no PEM private key in %2")
+                          .arg(m_options.certFile, m_options.keyFile);
+            return false;
+        }
+        QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
+        ssl.setLocalCertificateChain(chain);
+        ssl.setPrivateKey(key);
+        auto sslServer = std::make_unique<QSslServer>();
+        sslServer->setSslConfiguration(ssl);
+        tcp = std::move(sslServer);
+    } else {
+        tcp = std::make_unique<QTcpServer>();
+    }
+
+    // Listening ourselves, instead of QAbstractHttpServer::listen, keeps the reason of a failure.
+    if (!tcp->listen(QHostAddress::LocalHost, m_options.port)) {
+        m_error = QStringLiteral("cannot listen on 127.0.0.1:%1: %2")
+                      .arg(m_options.port)
+                      .arg(tcp->errorString());
+        return false;
+    }
+    m_port = tcp->serverPort();
+    m_secure = secure;
+    m_http = std::make_unique<HttpServer>(this);
+    m_http->bind(tcp.release()); // takes ownership
+    return true;
+}
+
+QUrl StandInServer::baseUrl() const
+{
+    if (!m_http)
+        return {};
+    QUrl url;
+    url.setScheme(m_secure ? QStringLiteral("https") : QStringLiteral("http"));
+    url.setHost(QStringLiteral("127.0.0.1"));
+    url.setPort(m_port);
+    return url;
+}
+
+void StandInServer::setBehaviour(Endpoint endpoint, Behaviour behaviour)
+{
+    m_behaviours[index(endpoint)] = behaviour;
+}
+
+Behaviour StandInServer::behaviour(Endpoint endpoint) const
+{
+    return m_behaviours[index(endpoint)];
+}
+
+void StandInServer::setConfigDocument(const QByteArray &document)
+{
+    m_options.configDocument = document;
+}
+
+void StandInServer::setChartSize(QSize size)
+{
+    m_options.chartWidth = size.width();
+    m_options.chartHeight = size.height();
+}
+
+void StandInServer::setFixedRun(const QString &runStamp)
+{
+    m_options.fixedRun = runStamp;
+}
+
+QString StandInServer::currentRun() const
+{
+    if (!m_options.fixedRun.isEmpty())
+        return m_options.fixedRun;
+    return latestRun(m_options.clock ? m_options.clock() : QDateTime::currentDateTimeUtc());
+}
+
+QList<QUrl> StandInServer::requests(Endpoint endpoint) const
+{
+    return m_requests[index(endpoint)];
+}
+
+bool StandInServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket)
+{
+    const QUrl url = request.url();
+    const std::optional<Endpoint> endpoint = endpointOf(url.path());
+    const bool clientCloses = request.value("connection").toLower() == "close";
+    if (!endpoint) {
+        const QByteArray body = errorPage(404, "No such page on the stand-in.");
+        send(socket, head(404, "text/html; charset=utf-8", body.size(), clientCloses) + body,
+             clientCloses);
+        return true;
+    }
+
+    m_requests[index(*endpoint)].append(url);
+    emit requestReceived(*endpoint, url);
+
+    const Behaviour behaviour = m_behaviours[index(*endpoint)];
+    if (behaviour.fault == Fault::Hang)
+        return true; // the socket stays open until the client gives up
+
+    // The answer is decided now, from the settings at arrival, and only sent after the delay.
+    const Reply reply = replyFor(*endpoint, url);
+    const QPointer<QTcpSocket> guarded(socket);
+    const auto answer = [guarded, reply, clientCloses] {
+        if (!guarded)
+            return;
+        switch (reply.delivery) {
+        case Reply::Delivery::Whole:
+            send(guarded,
+                 head(reply.status, reply.contentType, reply.body.size(), clientCloses) +
+                     reply.body,
+                 clientCloses);
+            break;
+        case Reply::Delivery::Truncated:
+            send(guarded,
+                 head(reply.status, reply.contentType, reply.body.size() + 4096, true) +
+                     reply.body.left(reply.body.size() / 2),
+                 true);
+            break;
+        case Reply::Delivery::Streamed:
+            guarded->write(head(reply.status, reply.contentType, reply.streamedSize, clientCloses));
+            stream(guarded, reply.streamedSize);
+            break;
+        }
+    };
+    if (behaviour.delayMs > 0)
+        QTimer::singleShot(behaviour.delayMs, this, answer);
+    else
+        answer();
+    return true;
+}
+
+StandInServer::Reply StandInServer::replyFor(Endpoint endpoint, const QUrl &url) const
+{
+    const Behaviour behaviour = m_behaviours[index(endpoint)];
+    Reply reply;
+    switch (behaviour.fault) {
+    case Fault::None:
+    case Fault::Hang:
+        return normalReply(endpoint, url);
+    case Fault::Status:
+        reply.status = behaviour.status;
+        reply.contentType = "text/html; charset=utf-8";
+        reply.body = errorPage(behaviour.status, "The stand-in was told to fail this request.");
+        return reply;
+    case Fault::NoContentType:
+        reply = normalReply(endpoint, url);
+        reply.contentType.clear();
+        return reply;
+    case Fault::HtmlBody:
+        reply.contentType = "text/html; charset=utf-8";
+        reply.body = htmlNotice();
+        return reply;
+    case Fault::BadCharset:
+        reply = normalReply(endpoint, url);
+        reply.contentType = "text/html; charset=x-unknown-charset";
+        return reply;
+    case Fault::Truncated:
+        reply = normalReply(endpoint, url);
+        reply.delivery = Reply::Delivery::Truncated;
+        return reply;
+    case Fault::HugePicture:
+        reply.contentType = "image/png";
+        reply.body = hugePicture();
+        return reply;
+    case Fault::HugeBody:
+        reply.contentType = "image/png";
+        reply.delivery = Reply::Delivery::Streamed;
+        reply.streamedSize = HugeBodySize;
+        return reply;
+    }
+    return reply;
+}
+
+StandInServer::Reply StandInServer::normalReply(Endpoint endpoint, const QUrl &url) const
+{
+    Reply reply;
+    switch (endpoint) {
+    case Endpoint::Page:
+        reply.contentType = "text/html; charset=ISO-8859-2";
+        reply.body = forecastPage(queryValue(url, QStringLiteral("row")),
+                                  queryValue(url, QStringLiteral("col")), currentRun());
+        break;
+    case Endpoint::Chart:
+        reply.contentType = "image/png";
+        reply.body = chartPng(url);
+        break;
+    case Endpoint::Config:
+        reply.contentType = "application/json";
+        reply.body = m_options.configDocument;
+        break;
+    }
+    return reply;
+}
+
+QByteArray StandInServer::chartPng(const QUrl &url) const
+{
+    const int row = queryValue(url, QStringLiteral("row")).toInt();
+    const int col = queryValue(url, QStringLiteral("col")).toInt();
+    const QString fdate = queryValue(url, QStringLiteral("fdate"));
+    const int width = m_options.chartWidth;
+    const int height = m_options.chartHeight;
+    const QString key =
+        QStringLiteral("%1/%2/%3/%4x%5").arg(row).arg(col).arg(fdate).arg(width).arg(height);
+    if (const QByteArray *cached = m_chartCache.object(key))
+        return *cached;
+
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    writer.write(renderChart(row, col, fdate, width, height));
+    m_chartCache.insert(key, new QByteArray(png), png.size());
+    return png;
+}
+
+} // namespace standin
