@@ -294,7 +294,7 @@ void ZoomPanView::updateGesture(int pointerCount, const QPointF &focal, qreal sc
     emit scaleUpdated(pointerCount, scale);
 }
 
-ScaleGestureTracker::EndDetails ZoomPanView::endGesture(qint64 timeMs)
+void ZoomPanView::endGesture(qint64 timeMs)
 {
     const ScaleGestureTracker::EndDetails details = m_tracker.end(timeMs);
     const Gesture gesture = m_gesture;
@@ -304,7 +304,6 @@ ScaleGestureTracker::EndDetails ZoomPanView::endGesture(qint64 timeMs)
         startFling(details.focalVelocity);
     // Last, since a receiver may rebuild the screen around this view.
     emit scaleEnded(details.focalVelocity, details.scaleVelocity);
-    return details;
 }
 
 bool ZoomPanView::touchEvent(QTouchEvent *event)

@@ -89,8 +89,7 @@ private:
     void applyTransform(const ZoomTransform &transform);
     void startGesture(Gesture gesture, int pointerCount, const QPointF &focal, qint64 timeMs);
     void updateGesture(int pointerCount, const QPointF &focal, qreal scale, qint64 timeMs);
-    // Returns the end details it signalled.
-    ScaleGestureTracker::EndDetails endGesture(qint64 timeMs);
+    void endGesture(qint64 timeMs);
 
     bool touchEvent(QTouchEvent *event);
     bool nativeGestureEvent(QNativeGestureEvent *event);
