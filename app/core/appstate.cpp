@@ -1,6 +1,6 @@
 #include "appstate.h"
 
-#include "buildsettings.h"
+#include "core/buildsettings.h"
 
 namespace nubeska {
 

@@ -1,6 +1,6 @@
 #include "global.h"
 
-#include "buildsettings.h"
+#include "core/buildsettings.h"
 #include "clock.h"
 #include "httpclient.h"
 

@@ -1,6 +1,6 @@
 #include "packageinfo.h"
 
-#include "buildsettings.h"
+#include "core/buildsettings.h"
 
 #include <QCoreApplication>
 #include <QPromise>

@@ -7,6 +7,7 @@
 
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QVBoxLayout>
 
 namespace nubeska {
@@ -45,16 +46,17 @@ void ForecastView::setRun(QFuture<DisplayPicture> run)
     // An earlier error stays until this run ends; an earlier chart gives way to the loading view.
     if (m_showing == Showing::Chart)
         display(Showing::Loading);
-    run.then(this,
-             [this, serial](const DisplayPicture &picture) {
-                 if (serial != m_runSerial)
-                     return;
-                 m_picture = picture;
-                 display(configData ? Showing::Chart : Showing::Loading);
-             })
-        .onFailed(this, [this, serial] {
-            if (serial == m_runSerial)
-                display(Showing::Error);
+    // Runs are never cancelled and may outlive this view, so the view is held weakly (a
+    // continuation context that dies first is an assertion in Qt 6.4).
+    run.then([view = QPointer(this), serial](const DisplayPicture &picture) {
+           if (!view || serial != view->m_runSerial)
+               return;
+           view->m_picture = picture;
+           view->display(configData ? Showing::Chart : Showing::Loading);
+       })
+        .onFailed([view = QPointer(this), serial] {
+            if (view && serial == view->m_runSerial)
+                view->display(Showing::Error);
         });
 }
 

@@ -8,6 +8,8 @@
 #include "toolkit/scaffold.h"
 #include "uistate.h"
 
+#include <QPointer>
+
 namespace nubeska {
 
 MyApp::MyApp(Options options, QWidget *parent)
@@ -31,14 +33,17 @@ void MyApp::resizeEvent(QResizeEvent *event)
 
 void MyApp::loadRemoteConfiguration(const QString &baseUrl)
 {
-    loadJSONData(baseUrl).then(this, [this](const QString &text) {
+    // The frame lives for the whole run; the weak hold only matters to tests that end it early.
+    loadJSONData(baseUrl).then([frame = QPointer(this)](const QString &text) {
         configData = remoteconfig::parseDocument(text);
-        PackageInfo::fromPlatform().then(this, [this](const PackageInfo &info) {
+        PackageInfo::fromPlatform().then([frame](const PackageInfo &info) {
+            if (!frame)
+                return;
             if (const auto replacement = remoteconfig::replacementTemplate(*configData)) {
                 mgramUrlTemplate = *replacement;
                 debugPrintEx(QStringLiteral("-> New URL: ") + mgramUrlTemplate);
             }
-            toolkit::afterNextFrame(this, [build = info.buildNumber] {
+            toolkit::afterNextFrame(frame, [build = info.buildNumber] {
                 switch (remoteconfig::checkForUpdate(configData, build)) {
                 case remoteconfig::UpdateCheck::NewerBuild:
                     if (_scaffoldKey) {

@@ -144,6 +144,11 @@ MyHomePageState::MyHomePageState(HomeServices services, QWidget *parent)
 
 MyHomePageState::~MyHomePageState() = default;
 
+ForecastView *MyHomePageState::forecastView() const
+{
+    return m_forecastView;
+}
+
 void MyHomePageState::initState()
 {
     (void)_initPackageInfo();
@@ -157,9 +162,11 @@ void MyHomePageState::initState()
 
 QFuture<void> MyHomePageState::_initPackageInfo()
 {
-    return m_services.packageInfo().then(this, [this](const PackageInfo &info) {
-        setState([&] {
-            packageInfo = info;
+    return m_services.packageInfo().then([state = QPointer(this)](const PackageInfo &info) {
+        if (!state)
+            return;
+        state->setState([&] {
+            state->packageInfo = info;
             packageInfoLoaded = true;
         });
     });

@@ -72,7 +72,7 @@ public:
     [[nodiscard]] QString _makeURL();
 
     [[nodiscard]] toolkit::Scaffold *scaffold() const { return m_scaffold; }
-    [[nodiscard]] ForecastView *forecastView() const { return m_forecastView; }
+    [[nodiscard]] ForecastView *forecastView() const;
 
     /// The resume rule: a resume more than this long after the last load reloads.
     static constexpr qint64 resumeReloadAfterMillis = 60000;

@@ -32,9 +32,22 @@ void BuildableWidget::resizeEvent(QResizeEvent *event)
     markNeedsBuild();
 }
 
+void BuildableWidget::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_buildWhenShown) {
+        m_buildWhenShown = false;
+        markNeedsBuild();
+    }
+}
+
 void BuildableWidget::runBuild()
 {
     m_buildPending = false;
+    if (!isVisible()) {
+        m_buildWhenShown = true;
+        return;
+    }
     ++m_buildCount;
     build();
     Q_EMIT built();

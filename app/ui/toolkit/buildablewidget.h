@@ -9,7 +9,8 @@ namespace toolkit {
 /// A widget whose content follows its state: `build()` brings the children in line with the
 /// current state. `setState()` and `markNeedsBuild()` schedule one build in a later turn of the
 /// event loop, so any number of requests before it runs give a single rebuild. A resize
-/// schedules a build too, since builds read the size.
+/// schedules a build too, since builds read the size. A hidden widget builds when it is shown:
+/// before that it has no real size to build for.
 class BuildableWidget : public QWidget
 {
     Q_OBJECT
@@ -31,11 +32,13 @@ Q_SIGNALS:
 protected:
     virtual void build() = 0;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void runBuild();
 
     bool m_buildPending = false;
+    bool m_buildWhenShown = false;
     int m_buildCount = 0;
 };
 

@@ -1,0 +1,280 @@
+#include "core/appstate.h"
+#include "core/clock.h"
+#include "core/global.h"
+#include "forecastview.h"
+#include "myhomepagestate.h"
+#include "toolkit/theme.h"
+
+#include <QApplication>
+#include <QFutureInterface>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace nubeska;
+
+namespace {
+
+/// Package information that arrives when the test says so.
+class PendingPackageInfo
+{
+public:
+    QFuture<PackageInfo> future()
+    {
+        m_interface.reportStarted();
+        return m_interface.future();
+    }
+    void deliver()
+    {
+        PackageInfo info;
+        info.version = QStringLiteral("1.0.0");
+        info.buildNumber = QStringLiteral("1");
+        m_interface.reportResult(info);
+        m_interface.reportFinished();
+    }
+
+private:
+    QFutureInterface<PackageInfo> m_interface;
+};
+
+QString message(const QString &line)
+{
+    return line.mid(line.indexOf(QStringLiteral("] ")) + 2);
+}
+
+} // namespace
+
+class HomeScreenTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QStringList m_log;
+    PendingPackageInfo *m_info = nullptr;
+    std::unique_ptr<MyHomePageState> m_state;
+
+    HomeServices services()
+    {
+        HomeServices s;
+        s.forecastBaseUrl = QStringLiteral("http://127.0.0.1:9"); // nothing answers there
+        s.preferencesFile = m_dir.filePath(QStringLiteral("prefs%1.conf").arg(m_log.size()));
+        s.packageInfo = [this] { return m_info->future(); };
+        return s;
+    }
+
+    /// A state shown at `size`, its first build done.
+    void showState(QSize size)
+    {
+        m_state = std::make_unique<MyHomePageState>(services());
+        m_state->resize(size);
+        m_state->show();
+        QTRY_VERIFY(m_state->buildCount() >= 1);
+        QTRY_VERIFY(!m_state->isBuildPending());
+    }
+
+    QStringList screenSizeLines() const
+    {
+        QStringList lines;
+        for (const QString &line : m_log)
+            if (message(line).startsWith(QStringLiteral("-> Screen size: ")))
+                lines << message(line);
+        return lines;
+    }
+
+    QWidget *child(const char *name) const
+    {
+        return m_state->findChild<QWidget *>(QLatin1String(name));
+    }
+
+private slots:
+    void init()
+    {
+        resetAppState();
+        m_log.clear();
+        setLogObserver([this](const QString &line) { m_log << line; });
+        m_info = new PendingPackageInfo;
+    }
+
+    void cleanup()
+    {
+        m_state.reset();
+        setLogObserver({});
+        Clock::setSource({});
+        delete m_info;
+    }
+
+    void firstScreenShowsTheHeadingForTheDefaultCity()
+    {
+        showState(QSize(480, 800));
+        auto *heading = qobject_cast<QLabel *>(child("heading"));
+        QVERIFY(heading);
+        QCOMPARE(heading->text(), QStringLiteral("Прогноз на 48 часов для г. Калининград (РФ)"));
+        QCOMPARE(heading->palette().color(QPalette::WindowText), toolkit::theme::blue);
+        QCOMPARE(heading->width(), 480);
+        QVERIFY(!m_state->forecastView());
+        QCOMPARE(screenSizeLines(), QStringList{"-> Screen size: 480.0 x 800.0"});
+    }
+
+    void columns_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<bool>("landscape");
+        QTest::addColumn<int>("legendWidth");
+        QTest::addColumn<int>("forecastWidth");
+        QTest::newRow("1000x700") << QSize(1000, 700) << true << 250 << 750;
+        QTest::newRow("square") << QSize(700, 700) << false << 0 << 700;
+        QTest::newRow("portrait") << QSize(480, 800) << false << 0 << 480;
+        QTest::newRow("one pixel wider than tall") << QSize(701, 700) << true << 175 << 526;
+    }
+
+    void columns()
+    {
+        QFETCH(QSize, window);
+        QFETCH(bool, landscape);
+        QFETCH(int, legendWidth);
+        QFETCH(int, forecastWidth);
+        showState(window);
+        QCOMPARE(m_state->isLandscape, landscape);
+        QWidget *legend = child("legendColumn");
+        QCOMPARE(legend->isVisible(), landscape);
+        if (landscape) {
+            QCOMPARE(legend->geometry(), QRect(0, 0, legendWidth, window.height()));
+        }
+        QCOMPARE(child("forecastColumn")->geometry(),
+                 QRect(legendWidth, 0, forecastWidth, window.height()));
+        QCOMPARE(*_sceenSize, QSizeF(window));
+    }
+
+    void forecastAreaNeedsBothReads_data()
+    {
+        QTest::addColumn<bool>("preferencesFirst");
+        QTest::newRow("preferences, then package information") << true;
+        QTest::newRow("package information, then preferences") << false;
+    }
+
+    void forecastAreaNeedsBothReads()
+    {
+        QFETCH(bool, preferencesFirst);
+        showState(QSize(480, 800));
+        const auto readPreferences = [this] {
+            (void)m_state->_loadPreferences();
+            QTRY_VERIFY(prefsLoaded);
+        };
+        const auto readPackageInfo = [this] {
+            (void)m_state->_initPackageInfo();
+            m_info->deliver();
+            QTRY_VERIFY(packageInfoLoaded);
+        };
+
+        const int builds = m_state->buildCount();
+        if (preferencesFirst)
+            readPreferences();
+        else
+            readPackageInfo();
+        QTRY_COMPARE(m_state->buildCount(), builds + 1);
+        QVERIFY(!m_state->forecastView());
+
+        if (preferencesFirst)
+            readPackageInfo();
+        else
+            readPreferences();
+        QTRY_COMPARE(m_state->buildCount(), builds + 2);
+        QVERIFY(m_state->forecastView());
+        QCOMPARE(m_state->forecastView()->geometry().top(), child("heading")->height());
+        QCOMPARE(m_state->packageInfo.version, QStringLiteral("1.0.0"));
+    }
+
+    void rebuildsAreCoalesced()
+    {
+        showState(QSize(480, 800));
+        const int builds = m_state->buildCount();
+        for (int i = 0; i < 5; ++i)
+            m_state->_reload();
+        m_state->setState([] { cityName = QStringLiteral("Брест (РБ)"); });
+        for (int i = 0; i < 50; ++i)
+            m_state->resize(400 + i, 800 - i); // a resize storm
+        QTRY_VERIFY(!m_state->isBuildPending());
+        QTest::qWait(50);
+        QCOMPARE(m_state->buildCount(), builds + 1);
+        QCOMPARE(qobject_cast<QLabel *>(child("heading"))->text(),
+                 QStringLiteral("Прогноз на 48 часов для г. Брест (РБ)"));
+        QCOMPARE(screenSizeLines().last(), QStringLiteral("-> Screen size: 449.0 x 751.0"));
+    }
+
+    void everyResizeRebuilds()
+    {
+        showState(QSize(480, 800));
+        const int builds = m_state->buildCount();
+        m_state->resize(481, 800);
+        QTRY_COMPARE(m_state->buildCount(), builds + 1);
+        QCOMPARE(screenSizeLines().last(), QStringLiteral("-> Screen size: 481.0 x 800.0"));
+    }
+
+    void extremeSizesDoNotBreakTheLayout_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::newRow("empty") << QSize(0, 0);
+        QTest::newRow("one pixel") << QSize(1, 1);
+        QTest::newRow("flat") << QSize(2000, 1);
+        QTest::newRow("huge") << QSize(12000, 9000);
+    }
+
+    void extremeSizesDoNotBreakTheLayout()
+    {
+        QFETCH(QSize, window);
+        showState(QSize(480, 800));
+        (void)m_state->_loadPreferences();
+        (void)m_state->_initPackageInfo();
+        m_info->deliver();
+        QTRY_VERIFY(m_state->forecastView());
+        m_state->resize(window);
+        QTRY_VERIFY(!m_state->isBuildPending());
+        QVERIFY(child("forecastColumn")->width() >= 0);
+        QVERIFY(m_state->forecastView()->height() >= 0);
+    }
+
+    void resumeRule_data()
+    {
+        QTest::addColumn<qint64>("lastLoad");
+        QTest::addColumn<qint64>("elapsed");
+        QTest::addColumn<Qt::ApplicationState>("lifecycle");
+        QTest::addColumn<bool>("reloads");
+        const qint64 load = 1797339590000;
+        QTest::newRow("resumed after 60000 ms") << load << qint64(60000) << Qt::ApplicationActive
+                                                << false;
+        QTest::newRow("resumed after 60001 ms") << load << qint64(60001) << Qt::ApplicationActive
+                                                << true;
+        QTest::newRow("resumed at once") << load << qint64(0) << Qt::ApplicationActive << false;
+        QTest::newRow("inactive after an hour") << load << qint64(3600000)
+                                                << Qt::ApplicationInactive << false;
+        QTest::newRow("hidden after an hour") << load << qint64(3600000)
+                                              << Qt::ApplicationHidden << false;
+        QTest::newRow("suspended after an hour") << load << qint64(3600000)
+                                                 << Qt::ApplicationSuspended << false;
+        QTest::newRow("resumed before any load") << qint64(0) << load << Qt::ApplicationActive
+                                                 << true;
+    }
+
+    void resumeRule()
+    {
+        QFETCH(qint64, lastLoad);
+        QFETCH(qint64, elapsed);
+        QFETCH(Qt::ApplicationState, lifecycle);
+        QFETCH(bool, reloads);
+        showState(QSize(480, 800));
+        m_state->lastLoadMillis = lastLoad;
+        Clock::setSource([now = lastLoad + elapsed] { return now * 1000 + 999; });
+        const int builds = m_state->buildCount();
+
+        m_state->didChangeAppLifecycleState(lifecycle);
+
+        QCOMPARE(m_state->sinceLoadMillis, elapsed);
+        QCOMPARE(m_state->isBuildPending(), reloads);
+        QTest::qWait(20);
+        QCOMPARE(m_state->buildCount(), builds + (reloads ? 1 : 0));
+    }
+};
+
+QTEST_MAIN(HomeScreenTest)
+#include "tst_home_screen.moc"

@@ -1,0 +1,128 @@
+// Renders the home screen offscreen at a given window size and state, for the README and for
+// reviewing screens. Talks only to the local stand-in.
+
+#include "core/appstate.h"
+#include "core/preferencesstore.h"
+#include "forecastview.h"
+#include "myapp.h"
+#include "myhomepage.h"
+#include "toolkit/theme.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QElapsedTimer>
+#include <QFutureInterface>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <cstdio>
+
+using namespace nubeska;
+
+int main(int argc, char *argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    toolkit::theme::apply(app);
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Renders the home screen to a PNG file."));
+    parser.addHelpOption();
+    const QCommandLineOption sizeOption(QStringLiteral("size"),
+                                        QStringLiteral("Window size, WIDTHxHEIGHT."),
+                                        QStringLiteral("size"), QStringLiteral("1000x700"));
+    const QCommandLineOption outOption(QStringLiteral("out"), QStringLiteral("PNG file to write."),
+                                       QStringLiteral("file"), QStringLiteral("home.png"));
+    const QCommandLineOption cityOption(QStringLiteral("city"),
+                                        QStringLiteral("Stored city: NAME,ROW,COL."),
+                                        QStringLiteral("city"));
+    const QCommandLineOption adsOption(QStringLiteral("ads-removed"),
+                                       QStringLiteral("Store banner removal switched on."));
+    const QCommandLineOption favOption(QStringLiteral("favorites"),
+                                       QStringLiteral("Stored favourites, e.g. [3,17]."),
+                                       QStringLiteral("json"));
+    const QCommandLineOption noInfoOption(
+        QStringLiteral("no-package-info"),
+        QStringLiteral("Never deliver the package information (the first screen)."));
+    const QCommandLineOption serviceOption(QStringLiteral("service"),
+                                           QStringLiteral("Base URL of the stand-in."),
+                                           QStringLiteral("url"),
+                                           QStringLiteral("http://127.0.0.1:8765"));
+    const QCommandLineOption waitOption(QStringLiteral("wait"),
+                                        QStringLiteral("Longest wait for the chart, in ms."),
+                                        QStringLiteral("ms"), QStringLiteral("5000"));
+    const QCommandLineOption settleOption(QStringLiteral("settle"),
+                                          QStringLiteral("Extra time before the grab, in ms."),
+                                          QStringLiteral("ms"), QStringLiteral("300"));
+    parser.addOptions({sizeOption, outOption, cityOption, adsOption, favOption, noInfoOption,
+                       serviceOption, waitOption, settleOption});
+    parser.process(app);
+
+    const QStringList wh = parser.value(sizeOption).split(QLatin1Char('x'));
+    if (wh.size() != 2) {
+        std::fprintf(stderr, "nubeska-snapshot: --size takes WIDTHxHEIGHT\n");
+        return 1;
+    }
+    const QSize size(wh[0].toInt(), wh[1].toInt());
+
+    QTemporaryDir dir;
+    PreferencesStore store(dir.filePath(QStringLiteral("prefs.conf")));
+    if (parser.isSet(cityOption) || parser.isSet(adsOption) || parser.isSet(favOption)) {
+        PreferenceValues values{cityId, cityName, cityRow, cityCol, adsRemoved, {}};
+        if (parser.isSet(cityOption)) {
+            const QStringList city = parser.value(cityOption).split(QLatin1Char(','));
+            if (city.size() != 3) {
+                std::fprintf(stderr, "nubeska-snapshot: --city takes NAME,ROW,COL\n");
+                return 1;
+            }
+            values = {0, city[0], city[1], city[2], values.adv, {}};
+        }
+        values.adv = parser.isSet(adsOption);
+        values.favorites = PreferencesStore::decodeFavorites(parser.value(favOption))
+                               .value_or(QList<qint64>{});
+        store.write(values);
+    }
+
+    MyApp::Options options;
+    options.configBaseUrl = parser.value(serviceOption);
+    options.home.forecastBaseUrl = parser.value(serviceOption);
+    options.home.preferencesFile = store.fileName();
+    mgramUrlTemplate = parser.value(serviceOption) + defaultMgramUrlTemplate().mid(
+                           defaultMgramUrlTemplate().indexOf(QStringLiteral("/um/")));
+    if (parser.isSet(noInfoOption)) {
+        options.home.packageInfo = [] {
+            QFutureInterface<PackageInfo> never;
+            never.reportStarted();
+            return never.future();
+        };
+    }
+
+    MyApp root(options);
+    root.resize(size);
+    root.show();
+
+    const int wait = parser.value(waitOption).toInt();
+    QElapsedTimer clock;
+    clock.start();
+    // Wait until the forecast area has settled on a chart or an error, or for the first screen.
+    while (clock.elapsed() < wait) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        const ForecastView *view = root.homePage()->state()->forecastView();
+        if (view && view->showing() != ForecastView::Showing::Loading)
+            break;
+        if (parser.isSet(noInfoOption) && clock.elapsed() > 300)
+            break;
+    }
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < parser.value(settleOption).toInt())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+
+    const QString out = parser.value(outOption);
+    if (!root.grab().save(out)) {
+        std::fprintf(stderr, "nubeska-snapshot: cannot write %s\n", qPrintable(out));
+        return 1;
+    }
+    std::printf("%s\n", qPrintable(out));
+    return 0;
+}
