@@ -1,0 +1,396 @@
+// Robustness of the markup parser: random (fixed seed) and adversarial markup parses without a
+// crash into a well-formed tree; a hand-written matcher of the specification's expression agrees
+// with the regular expression on random markup; text without markup comes back as one run.
+
+#include "constants/constants.h"
+#include "runtree.h"
+#include "utils/parser.h"
+
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QTest>
+
+using namespace quick_text;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+TextStyle baseStyle()
+{
+    TextStyle s;
+    s.color = QColor::fromRgba(0xFF123456);
+    return s;
+}
+
+// ---- A reference matcher: the five alternatives written out by hand -------------------------
+//
+// Leftmost match; at each position the alternatives in order; "(.*?)" takes the shortest stretch
+// without a line terminator (LF, CR, U+2028, U+2029) after which the rest matches.
+
+bool isLineTerminator(QChar c)
+{
+    return c == u'\n' || c == u'\r' || c.unicode() == 0x2028 || c.unicode() == 0x2029;
+}
+
+bool isHex(QChar c)
+{
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+}
+
+bool isTargetChar(QChar c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u':' || c == u'/' ||
+           c == u'.' || c == u'-' || c == u'_';
+}
+
+enum class Form
+{
+    Bold,
+    Italic,
+    Underline,
+    Strike,
+    Bracket
+};
+
+struct RefMatch
+{
+    Form form;
+    qsizetype start, end;
+    qsizetype innerStart, innerLength; // enclosed text or label
+    qsizetype targetStart = 0, targetLength = 0;
+};
+
+std::optional<RefMatch> delimited(const QString &s, qsizetype p, QStringView delim, Form form)
+{
+    const qsizetype n = s.size();
+    const qsizetype d = delim.size();
+    if (QStringView(s).mid(p, d) != delim || p + d > n)
+        return std::nullopt;
+    for (qsizetype k = p + d; k < n; ++k) {
+        if (QStringView(s).mid(k, d) == delim && k + d <= n)
+            return RefMatch{form, p, k + d, p + d, k - p - d};
+        if (isLineTerminator(s.at(k)))
+            break;
+    }
+    return std::nullopt;
+}
+
+// The target and closing parenthesis from t on: its end (after ")"), or -1.
+qsizetype targetEnd(const QString &s, qsizetype t)
+{
+    const qsizetype n = s.size();
+    if (t < n && s.at(t) == u'#') {
+        for (const qsizetype digits : {6, 8}) {
+            bool ok = t + 1 + digits < n;
+            for (qsizetype i = t + 1; ok && i < t + 1 + digits; ++i)
+                ok = isHex(s.at(i));
+            if (ok && s.at(t + 1 + digits) == u')')
+                return t + 2 + digits;
+        }
+        return -1;
+    }
+    qsizetype e = t;
+    while (e < n && isTargetChar(s.at(e)))
+        ++e;
+    return (e > t && e < n && s.at(e) == u')') ? e + 1 : -1;
+}
+
+std::optional<RefMatch> bracket(const QString &s, qsizetype p)
+{
+    const qsizetype n = s.size();
+    if (s.at(p) != u'[')
+        return std::nullopt;
+    for (qsizetype k = p + 1; k < n; ++k) {
+        if (s.at(k) == u']' && k + 1 < n && s.at(k + 1) == u'(') {
+            const qsizetype end = targetEnd(s, k + 2);
+            if (end >= 0)
+                return RefMatch{Form::Bracket, p, end, p + 1, k - p - 1, k + 2, end - 1 - (k + 2)};
+        }
+        if (isLineTerminator(s.at(k)))
+            break;
+    }
+    return std::nullopt;
+}
+
+std::optional<RefMatch> nextMatch(const QString &s, qsizetype from)
+{
+    for (qsizetype p = from; p < s.size(); ++p) {
+        if (auto m = delimited(s, p, u"**", Form::Bold))
+            return m;
+        if (auto m = delimited(s, p, u"*", Form::Italic))
+            return m;
+        if (auto m = delimited(s, p, u"_", Form::Underline))
+            return m;
+        if (auto m = delimited(s, p, u"~", Form::Strike))
+            return m;
+        if (auto m = bracket(s, p))
+            return m;
+    }
+    return std::nullopt;
+}
+
+QList<TextRun> referenceParse(const QString &text, const TextStyle &style)
+{
+    QList<TextRun> runs;
+    qsizetype position = 0;
+    while (auto m = nextMatch(text, position)) {
+        if (m->start > position)
+            runs << TextRun::plain(text.mid(position, m->start - position), style);
+        const QString inner = text.mid(m->innerStart, m->innerLength);
+        TextStyle derived;
+        switch (m->form) {
+        case Form::Bold:
+            derived = style.withWeight(700);
+            break;
+        case Form::Italic:
+            derived = style.withItalic(true);
+            break;
+        case Form::Underline:
+            derived = style.withDecoration(TextDecoration::Underline);
+            break;
+        case Form::Strike:
+            derived = style.withDecoration(TextDecoration::LineThrough);
+            break;
+        case Form::Bracket: {
+            const QString target = text.mid(m->targetStart, m->targetLength);
+            if (target.startsWith(u'#')) {
+                derived = style.withColor(Parser::_parseHexColor(target));
+            } else if (Parser::isLinkTarget(target)) {
+                runs << TextRun::link(inner,
+                                      style.withColor(QColor::fromRgba(kBlue500))
+                                          .withDecoration(TextDecoration::Underline),
+                                      target);
+                position = m->end;
+                continue;
+            } else {
+                derived = style.withColor(colorMap().value(target, QColor::fromRgba(kBlack)));
+            }
+            break;
+        }
+        }
+        runs << TextRun::group(referenceParse(inner, derived));
+        position = m->end;
+    }
+    if (position < text.size())
+        runs << TextRun::plain(text.mid(position), style);
+    return runs;
+}
+
+// ---- Random markup ----------------------------------------------------------------------------
+
+QString randomMarkup(QRandomGenerator &rng, int length)
+{
+    static const QStringList pieces = {
+        QStringLiteral("*"),
+        QStringLiteral("*"),
+        QStringLiteral("**"),
+        QStringLiteral("_"),
+        QStringLiteral("~"),
+        QStringLiteral("["),
+        QStringLiteral("]"),
+        QStringLiteral("("),
+        QStringLiteral(")"),
+        QStringLiteral("]("),
+        QStringLiteral("](red)"),
+        QStringLiteral("](https://x_y.org)"),
+        QStringLiteral("](#FF0000)"),
+        QStringLiteral("](#80FF0000)"),
+        QStringLiteral("](#F00)"),
+        QStringLiteral("](a_b:c)"),
+        QStringLiteral("](http://a:b)"),
+        QStringLiteral("](a/htt://b)"),
+        QStringLiteral("#"),
+        QStringLiteral("a"),
+        QStringLiteral("F"),
+        QStringLiteral("0"),
+        QStringLiteral("7"),
+        QStringLiteral("x"),
+        QStringLiteral("h"),
+        QStringLiteral(":"),
+        QStringLiteral("/"),
+        QStringLiteral("."),
+        QStringLiteral("-"),
+        QStringLiteral(" "),
+        QStringLiteral(" "),
+        QStringLiteral("\n"),
+        QStringLiteral("\r"),
+        QString(QChar(0x2028)),
+        QString(QChar(0x2029)),
+        QString(QChar(0x85)),
+        QStringLiteral("\v"),
+        QStringLiteral("ж"),
+        QStringLiteral("@"),
+        QString(QChar(0xD800)),
+        QString(QChar(0xDC00)),
+        QStringLiteral("\U0001F600"),
+    };
+    QString s;
+    while (s.size() < length)
+        s += pieces.at(rng.bounded(pieces.size()));
+    return s;
+}
+
+// A tree is well formed: plain runs hold text; groups hold neither text nor style; links hold a
+// target that counts as a link; every run but groups has a style.
+void checkWellFormed(const TextRun &root, const QString &input)
+{
+    QList<const TextRun *> all;
+    runtree::flatten(root, all);
+    for (const TextRun *r : std::as_const(all)) {
+        switch (r->kind) {
+        case TextRun::Kind::Root:
+            QVERIFY(r == &root);
+            QVERIFY(r->style.has_value());
+            break;
+        case TextRun::Kind::Plain:
+            QVERIFY(!r->text.isEmpty());
+            QVERIFY(r->style.has_value());
+            QVERIFY(r->children.isEmpty());
+            break;
+        case TextRun::Kind::Group:
+            QVERIFY(!r->style.has_value());
+            QVERIFY(r->text.isEmpty());
+            break;
+        case TextRun::Kind::Link:
+            QVERIFY(r->style.has_value());
+            QVERIFY(Parser::isLinkTarget(r->linkTarget));
+            QVERIFY(r->children.isEmpty());
+            break;
+        }
+    }
+    // Characters are only ever dropped (the delimiters), never made up or reordered.
+    const QString visible = runtree::visibleText(root);
+    qsizetype i = 0;
+    for (const QChar c : visible) {
+        while (i < input.size() && input.at(i) != c)
+            ++i;
+        QVERIFY2(i < input.size(), "the visible text is no subsequence of the input");
+        ++i;
+    }
+}
+
+} // namespace
+
+class TestRobustness : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void agreesWithReferenceMatcher();
+    void adversarial_data();
+    void adversarial();
+    void noMarkupIsOnePlainRun();
+};
+
+void TestRobustness::agreesWithReferenceMatcher()
+{
+    // The reference matcher itself, on rows where the answer is known.
+    const QString underlined = uR"*(G[P("a [b](https://x"){u}], P("y.org)"))*"_s;
+    const QString translucent = uR"*(G[P("x"){c=80ff0000}])*"_s;
+    QCOMPARE(
+        runtree::compact(referenceParse(QStringLiteral("_a [b](https://x_y.org)"), baseStyle()),
+                         baseStyle()),
+        underlined);
+    QCOMPARE(runtree::compact(referenceParse(QStringLiteral("[x](#80FF0000)"), baseStyle()),
+                              baseStyle()),
+             translucent);
+
+    QRandomGenerator rng(20240611);
+    const Parser parser(baseStyle());
+    int differences = 0;
+    for (int i = 0; i < 4000; ++i) {
+        const QString markup = randomMarkup(rng, 1 + int(rng.bounded(60)));
+        const QList<TextRun> actual = parser._parseRecursively(markup, baseStyle());
+        const QList<TextRun> expected = referenceParse(markup, baseStyle());
+        if (actual != expected && ++differences <= 5) {
+            qWarning().noquote() << "markup:" << runtree::quote(markup)
+                                 << "\n  parser:   " << runtree::compact(actual, baseStyle())
+                                 << "\n  reference:" << runtree::compact(expected, baseStyle());
+        }
+    }
+    QCOMPARE(differences, 0);
+}
+
+void TestRobustness::adversarial_data()
+{
+    QTest::addColumn<QString>("markup");
+    const auto rep = [](const QString &unit, int times) {
+        return unit.repeated(times);
+    };
+    QTest::newRow("5001 asterisks") << rep(QStringLiteral("*"), 5001);
+    QTest::newRow("4097 underscores") << rep(QStringLiteral("_"), 4097);
+    QTest::newRow("3000 tildes") << rep(QStringLiteral("~"), 3000);
+    QTest::newRow("5000 opening brackets") << rep(QStringLiteral("["), 5000);
+    QTest::newRow("opening brackets then an unreadable target")
+        << rep(QStringLiteral("["), 5000) + QStringLiteral("](#12)");
+    QTest::newRow("opening brackets then a colour")
+        << rep(QStringLiteral("["), 5000) + QStringLiteral("](red)");
+    QTest::newRow("unbalanced brackets")
+        << rep(QStringLiteral("[a]("), 2000) + rep(QStringLiteral(")"), 10);
+    QTest::newRow("closing brackets") << rep(QStringLiteral("]("), 3000) + QStringLiteral("red)");
+    QTest::newRow("targets without end") << rep(QStringLiteral("[](aaaa"), 1000);
+    QTest::newRow("hex targets one digit short") << rep(QStringLiteral("[a](#12345"), 500);
+    QTest::newRow("alternating delimiters") << rep(QStringLiteral("*_~["), 2000);
+    QTest::newRow("asterisks and line breaks") << rep(QStringLiteral("**a\n"), 2000);
+    QString nested = QStringLiteral("x");
+    const QStringList wraps = {QStringLiteral("**%1**"),
+                               QStringLiteral("_%1_"),
+                               QStringLiteral("~%1~"),
+                               QStringLiteral("*%1*"),
+                               QStringLiteral("[%1](red)"),
+                               QStringLiteral("[%1](#FF00FF)"),
+                               QStringLiteral("[%1](https://a.b)")};
+    for (int i = 0; i < 400; ++i)
+        nested = wraps.at(i % wraps.size()).arg(nested);
+    QTest::newRow("deep nesting of every form") << nested;
+    QString deepSame = QStringLiteral("x");
+    for (int i = 0; i < 1000; ++i)
+        deepSame = QStringLiteral("_~") + deepSame + QStringLiteral("~_");
+    QTest::newRow("deep nesting of two forms") << deepSame;
+    QRandomGenerator rng(7);
+    QString longLines;
+    for (int i = 0; i < 20; ++i)
+        longLines += randomMarkup(rng, 4000).remove(u'\n').remove(u'\r') + u'\n';
+    QTest::newRow("twenty random lines of 4 kB") << longLines;
+    QTest::newRow("one random line of 64 kB")
+        << randomMarkup(rng, 65536).remove(u'\n').remove(u'\r');
+}
+
+void TestRobustness::adversarial()
+{
+    QFETCH(QString, markup);
+    QElapsedTimer timer;
+    timer.start();
+    const TextRun root = Parser(baseStyle()).parseText(markup);
+    const qint64 ms = timer.elapsed();
+    // No timed assertion; slow inputs are reported for a human to see.
+    qInfo("%s: %lld characters parsed in %lld ms", QTest::currentDataTag(),
+          static_cast<long long>(markup.size()), static_cast<long long>(ms));
+    checkWellFormed(root, markup);
+    if (QTest::currentTestFailed())
+        return;
+    // Inputs short enough for the reference matcher: the same tree.
+    if (markup.size() <= 20000)
+        QCOMPARE(root.children, referenceParse(markup, root.style.value()));
+}
+
+void TestRobustness::noMarkupIsOnePlainRun()
+{
+    const QString alphabet = QStringLiteral("abcXYZ 0123456789]()#:/.-@!?,;'\"\\&<>\t\n\r") +
+                             QChar(0x2028) + QStringLiteral("жЁ€") + QChar(0xD800) + QChar(0xDC00) +
+                             QStringLiteral("\U0001F600");
+    QRandomGenerator rng(99);
+    const Parser parser(baseStyle());
+    for (int i = 0; i < 500; ++i) {
+        QString text;
+        const int length = 1 + int(rng.bounded(i < 490 ? 200 : 5000));
+        for (int k = 0; k < length; ++k)
+            text += alphabet.at(rng.bounded(alphabet.size()));
+        const TextRun root = parser.parseText(text);
+        QCOMPARE(root.children.size(), 1);
+        QCOMPARE(root.children.at(0), TextRun::plain(text, baseStyle()));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestRobustness)
+#include "tst_quick_text_robustness.moc"
