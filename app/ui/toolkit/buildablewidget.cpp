@@ -1,5 +1,6 @@
 #include "buildablewidget.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QPointer>
 #include <QTimer>
@@ -55,29 +56,37 @@ void BuildableWidget::runBuild()
 
 namespace {
 
-/// Watches one widget for its next paint, then hands the callback to the event loop.
+/// Watches a window for its next painted frame, then hands the callback to the event loop. The
+/// paint may reach any widget of the window (opaque children keep it from the window itself),
+/// so the watch is on the application.
 class FrameWatcher : public QObject
 {
 public:
     FrameWatcher(QWidget *widget, std::function<void()> callback)
         : QObject(widget)
+        , m_window(widget->window())
         , m_callback(std::move(callback))
     {
-        widget->installEventFilter(this);
+        qApp->installEventFilter(this);
         widget->update();
     }
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Paint) {
-            watched->removeEventFilter(this);
-            QTimer::singleShot(0, parent(), [callback = std::move(m_callback)] { callback(); });
-            deleteLater();
+        if (event->type() == QEvent::Paint && m_callback) {
+            auto *painted = qobject_cast<QWidget *>(watched);
+            if (painted && painted->window() == m_window) {
+                qApp->removeEventFilter(this);
+                QTimer::singleShot(0, parent(), [callback = std::move(m_callback)] { callback(); });
+                m_callback = nullptr;
+                deleteLater();
+            }
         }
         return false;
     }
 
 private:
+    QWidget *m_window;
     std::function<void()> m_callback;
 };
 

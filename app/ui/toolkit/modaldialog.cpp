@@ -162,16 +162,16 @@ bool ModalDialog::eventFilter(QObject *watched, QEvent *event)
 
 void ModalDialog::placeCard()
 {
-    // The content padding is 16 below a title, 24 without one.
-    m_cardLayout->setContentsMargins(24, m_title->isVisible() ? 24 : 24, 24, 24);
-    m_cardLayout->setSpacing(m_title->isVisible() ? 16 : 0);
+    // The content starts 16 below a title, 24 below the top without one.
+    m_cardLayout->setContentsMargins(24, 24, 24, 24);
+    m_cardLayout->setSpacing(m_title->isVisibleTo(m_card) ? 16 : 0);
     const QRect area = rect().adjusted(insetHorizontal, insetVertical, -insetHorizontal,
                                        -insetVertical);
     const QSize hint = m_card->sizeHint();
     const int w = std::clamp(hint.width(), std::min(minCardWidth, area.width()), area.width());
     const int h = std::min(m_card->heightForWidth(w) > 0 ? m_card->heightForWidth(w) : hint.height(),
                            area.height());
-    m_card->setGeometry(QRect(0, 0, w, h).translated(area.center() - QPoint(w / 2, h / 2)));
+    m_card->setGeometry(area.x() + (area.width() - w) / 2, area.y() + (area.height() - h) / 2, w, h);
 }
 
 } // namespace toolkit

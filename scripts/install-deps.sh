@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Installs every Debian 12 package the project needs to build, run and test.
+set -euo pipefail
+
+packages=(
+    build-essential cmake ninja-build pkg-config
+    qt6-base-dev qt6-svg-dev qt6-5compat-dev qt6-httpserver-dev qt6-websockets-dev
+    qt6-image-formats-plugins libgl-dev
+    libqrencode-dev libbenchmark-dev
+    fonts-dejavu-core fonts-roboto fonts-noto-color-emoji
+    xvfb xauth
+)
+
+sudo=()
+if [ "$(id -u)" -ne 0 ]; then
+    sudo=(sudo)
+fi
+
+export DEBIAN_FRONTEND=noninteractive
+"${sudo[@]}" apt-get update
+"${sudo[@]}" apt-get install -y --no-install-recommends "${packages[@]}"

@@ -1,0 +1,228 @@
+#include "core/appstate.h"
+#include "core/global.h"
+#include "core/myhttpoverrides.h"
+#include "core/preferencesstore.h"
+#include "forecastview.h"
+#include "myapp.h"
+#include "myhomepage.h"
+#include "standinserver.h"
+#include "toolkit/scaffold.h"
+#include "uistate.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QNetworkAccessManager>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace nubeska;
+using standin::Behaviour;
+using standin::Endpoint;
+using standin::Fault;
+
+Q_DECLARE_METATYPE(standin::Behaviour)
+
+namespace {
+
+/// A short transfer timeout stands in for the real 30 s one.
+class ImpatientOverrides : public MyHttpOverrides
+{
+public:
+    QNetworkAccessManager *createHttpClient(QObject *parent) const override
+    {
+        QNetworkAccessManager *client = MyHttpOverrides::createHttpClient(parent);
+        client->setTransferTimeout(1000);
+        return client;
+    }
+};
+
+QString message(const QString &line)
+{
+    return line.mid(line.indexOf(QStringLiteral("] ")) + 2);
+}
+
+} // namespace
+
+class AppStartTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QStringList m_log;
+    std::unique_ptr<standin::StandInServer> m_server;
+    std::unique_ptr<MyApp> m_app;
+    int m_files = 0;
+
+    QString preferencesFile(const QByteArray &ini)
+    {
+        const QString path = m_dir.filePath(QStringLiteral("prefs%1.conf").arg(m_files++));
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly))
+            qFatal("cannot write fixture");
+        f.write(ini);
+        return path;
+    }
+
+    void start(const QString &prefsPath)
+    {
+        const QString base = m_server->baseUrl().toString();
+        mgramUrlTemplate = base + defaultMgramUrlTemplate().mid(
+                               defaultMgramUrlTemplate().indexOf(QStringLiteral("/um/")));
+        MyApp::Options options;
+        options.configBaseUrl = base;
+        options.home.forecastBaseUrl = base;
+        options.home.preferencesFile = prefsPath;
+        m_app = std::make_unique<MyApp>(options);
+        m_app->resize(600, 800);
+        m_app->show();
+    }
+
+    [[nodiscard]] QStringList messages(const QString &prefix) const
+    {
+        QStringList found;
+        for (const QString &line : m_log)
+            if (message(line).startsWith(prefix))
+                found << message(line);
+        return found;
+    }
+
+    [[nodiscard]] MyHomePageState *state() const { return m_app->homePage()->state(); }
+
+private slots:
+    void initTestCase() { MyHttpOverrides::setGlobal(std::make_unique<ImpatientOverrides>()); }
+
+    void init()
+    {
+        resetAppState();
+        m_log.clear();
+        setLogObserver([this](const QString &line) { m_log << line; });
+        standin::Options options;
+        options.port = 0;
+        m_server = std::make_unique<standin::StandInServer>(options);
+        QVERIFY(m_server->listen());
+    }
+
+    void cleanup()
+    {
+        m_app.reset();
+        m_server.reset();
+        setLogObserver({});
+    }
+
+    void emptyStoreShowsTheDefaultCityAndTheChart()
+    {
+        start(preferencesFile(""));
+        QTRY_VERIFY(prefsLoaded && packageInfoLoaded);
+        QCOMPARE(messages("-> _loadPreferences(): "),
+                 QStringList{"-> _loadPreferences(): null, null, null, null, null, []"});
+        QTRY_VERIFY(state()->forecastView());
+        QTRY_COMPARE(state()->forecastView()->showing(), ForecastView::Showing::Chart);
+        QVERIFY(m_server->requests(Endpoint::Page).value(0).query().contains("row=339&col=241"));
+        QCOMPARE(m_app->windowTitle(), QStringLiteral("Прогноз погоды"));
+        QCOMPARE(m_app->homePage()->title(), QStringLiteral("Прогноз погоды"));
+    }
+
+    void storedCityIsShownAndSavedBackInTheSameTypes()
+    {
+        const QString path = preferencesFile(
+            "id=5\ncity=Брест (РБ)\nrow=407\ncol=295\nadv=true\nfavorites=\"[3,17]\"\n");
+        start(path);
+        QTRY_VERIFY(prefsLoaded);
+        QCOMPARE(messages("-> _loadPreferences(): "),
+                 QStringList{"-> _loadPreferences(): 5, Брест (РБ), 407, 295, true, [3, 17]"});
+        QTRY_COMPARE(m_app->findChild<QLabel *>(QStringLiteral("heading"))->text(),
+                     QStringLiteral("Прогноз на 48 часов для г. Брест (РБ)"));
+        QCOMPARE(cityId, 5);
+        QCOMPARE(favorites, (QList<qint64>{3, 17}));
+
+        (void)state()->_savePreferences();
+        QTRY_COMPARE(messages("_savePreferences(): "),
+                     QStringList{"_savePreferences(): Брест (РБ), 407, 295, true, [3, 17]"});
+        const StoredPreferences stored = PreferencesStore(path).read();
+        QCOMPARE(stored.id, std::optional<qint64>(5));
+        QCOMPARE(stored.adv, std::optional<bool>(true));
+        QCOMPARE(stored.favorites, (QList<qint64>{3, 17}));
+        QCOMPARE(stored.city, std::optional<QString>(QStringLiteral("Брест (РБ)")));
+    }
+
+    void garbageInTheStoreFallsBackToDefaults()
+    {
+        start(preferencesFile("id=abc\nadv=maybe\nfavorites=[1,\n"));
+        QTRY_VERIFY(prefsLoaded);
+        QCOMPARE(messages("-> WARNING: ").size(), 3);
+        QCOMPARE(cityId, 1);
+        QCOMPARE(adsRemoved, false);
+        QVERIFY(favorites.isEmpty());
+        QTRY_VERIFY(state()->forecastView());
+    }
+
+    void updateNotice_data()
+    {
+        QTest::addColumn<QByteArray>("document");
+        QTest::addColumn<Behaviour>("config");
+        QTest::addColumn<bool>("notice");
+        QTest::addColumn<bool>("warning");
+        QTest::newRow("newer build") << QByteArray(R"({"build":"999"})") << Behaviour{} << true
+                                     << false;
+        QTest::newRow("same build") << QByteArray(R"({"build":"1"})") << Behaviour{} << false
+                                    << false;
+        QTest::newRow("build as a number") << QByteArray(R"({"build":999})") << Behaviour{}
+                                           << false << true;
+        QTest::newRow("404") << QByteArray(R"({"build":"999"})")
+                             << Behaviour{Fault::Status, 404, 0} << false << true;
+        QTest::newRow("HTML answer") << QByteArray(R"({"build":"999"})")
+                                     << Behaviour{Fault::HtmlBody, 200, 0} << false << true;
+        QTest::newRow("no answer (transfer timeout)") << QByteArray(R"({"build":"999"})")
+                                                      << Behaviour{Fault::Hang, 200, 0} << false
+                                                      << true;
+    }
+
+    void updateNotice()
+    {
+        QFETCH(QByteArray, document);
+        QFETCH(Behaviour, config);
+        QFETCH(bool, notice);
+        QFETCH(bool, warning);
+        m_server->setConfigDocument(document);
+        m_server->setBehaviour(Endpoint::Config, config);
+        start(preferencesFile(""));
+
+        QTRY_VERIFY_WITH_TIMEOUT(configData.has_value(), 5000);
+        QTest::qWait(200); // the check runs after the next frame
+        QCOMPARE(_scaffoldKey->isNoticeVisible(), notice);
+        QCOMPARE(messages("-> WARNING: Information about updates").size(), warning ? 1 : 0);
+        QCOMPARE(mgramUrlTemplate.endsWith(QStringLiteral("&dummy=%dummy%")), true);
+        if (notice) {
+            QCOMPARE(_scaffoldKey->noticeText(),
+                     QStringLiteral("🔥   Вышла новая версия приложения!"));
+            auto *bar = _scaffoldKey->findChild<QWidget *>(QStringLiteral("bottomNotice"));
+            QCOMPARE(bar->geometry().bottom(), _scaffoldKey->height() - 1);
+            QCOMPARE(bar->width(), _scaffoldKey->width());
+            QTRY_VERIFY_WITH_TIMEOUT(!_scaffoldKey->isNoticeVisible(), 4500);
+        }
+        if (config.fault != Fault::None)
+            QCOMPARE(*configData, QJsonObject{});
+    }
+
+    void remoteTemplateReplacesTheChartAddress()
+    {
+        const QString replacement = m_server->baseUrl().toString()
+                                    + QStringLiteral("/um/metco/mgram_pict.php?ntype=%ntype%"
+                                                     "&fdate=%fdate%&row=%row%&col=%col%"
+                                                     "&lang=%lang%&dummy=%dummy%&v=2");
+        m_server->setConfigDocument(
+            QJsonDocument(QJsonObject{{"update_url", "true"}, {"url", replacement}}).toJson());
+        start(preferencesFile(""));
+        QTRY_COMPARE(messages("-> New URL: "), QStringList{"-> New URL: " + replacement});
+        QCOMPARE(mgramUrlTemplate, replacement);
+        state()->_reload();
+        QTRY_VERIFY(m_server->requests(Endpoint::Chart).size() >= 1
+                    && m_server->requests(Endpoint::Chart).last().query().endsWith("&v=2"));
+    }
+};
+
+QTEST_MAIN(AppStartTest)
+#include "tst_app_start.moc"

@@ -1,0 +1,149 @@
+#include "toolkit/materialicon.h"
+#include "toolkit/modaldialog.h"
+#include "toolkit/scaffold.h"
+#include "toolkit/theme.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace toolkit;
+
+class ToolkitFrameTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void noticeShowsForItsDurationAlongTheBottom()
+    {
+        Scaffold frame;
+        frame.resize(400, 600);
+        frame.setBody(new QLabel(QStringLiteral("body")));
+        frame.show();
+        frame.showNotice(QStringLiteral("first"), 200);
+        frame.showNotice(QStringLiteral("second"), 300);
+        QVERIFY(frame.isNoticeVisible());
+        QCOMPARE(frame.noticeText(), QStringLiteral("second"));
+        auto *bar = frame.findChild<QLabel *>(QStringLiteral("bottomNotice"));
+        QCOMPARE(bar->geometry().bottom(), 599);
+        QCOMPARE(bar->width(), 400);
+        QTest::qWait(220);
+        QVERIFY(frame.isNoticeVisible()); // the second notice restarted the time
+        QTRY_VERIFY(!frame.isNoticeVisible());
+    }
+
+    void floatingLayerTakesClicksOnlyOnItsChildren()
+    {
+        Scaffold frame;
+        frame.resize(400, 600);
+        auto *body = new QPushButton(QStringLiteral("body"));
+        frame.setBody(body);
+        auto *floating = new QPushButton(QStringLiteral("fab"), frame.floatingLayer());
+        floating->setGeometry(320, 20, 56, 56);
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        QSignalSpy bodyClicks(body, &QPushButton::clicked);
+        QSignalSpy floatingClicks(floating, &QPushButton::clicked);
+        QTest::qWait(20); // the layer's mask follows its children in a later turn
+
+        // Through the window, so the click goes to whatever widget lies under it.
+        QTest::mouseClick(frame.windowHandle(), Qt::LeftButton, {}, QPoint(340, 40));
+        QTest::mouseClick(frame.windowHandle(), Qt::LeftButton, {}, QPoint(100, 300));
+        QCOMPARE(floatingClicks.size(), 1);
+        QCOMPARE(bodyClicks.size(), 1);
+    }
+
+    void dialogClosesOnATapOutsideOnly()
+    {
+        QWidget window;
+        window.resize(800, 600);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto *dialog = new ModalDialog(&window);
+        dialog->setTitle(QStringLiteral("Заголовок"));
+        dialog->setContent(new QLabel(QStringLiteral("Текст")));
+        dialog->setShape({20.0, theme::blue, 3.0});
+        QPointer<ModalDialog> guard(dialog);
+        QSignalSpy dismissed(dialog, &ModalDialog::dismissed);
+        dialog->open();
+
+        QCOMPARE(dialog->geometry(), window.rect());
+        const QRect card = dialog->card()->geometry();
+        QVERIFY(card.width() >= 280);
+        QVERIFY(qAbs(card.center().x() - 400) <= 1);
+        QVERIFY(qAbs(card.center().y() - 300) <= 1);
+        // The barrier dims the window by 0x8A/0xFF.
+        const QColor under = window.palette().window().color();
+        const QColor dimmed = window.grab().toImage().pixelColor(5, 5);
+        QVERIFY(qAbs(dimmed.red() - under.red() * (255 - 0x8A) / 255) <= 2);
+
+        QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, card.topLeft() + QPoint(30, 30));
+        QCOMPARE(dismissed.size(), 0);
+        QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, QPoint(5, 5));
+        QCOMPARE(dismissed.size(), 1);
+        QTRY_VERIFY(!guard);
+    }
+
+    void dialogActionRunsAfterClosing()
+    {
+        QWidget window;
+        window.resize(800, 600);
+        window.show();
+        auto *dialog = new ModalDialog(&window);
+        bool visibleDuringAction = true;
+        QPushButton *ok = dialog->addAction(QStringLiteral("ОК"), [&] {
+            visibleDuringAction = dialog->isVisible();
+        });
+        dialog->open();
+        QTest::mouseClick(ok, Qt::LeftButton);
+        QVERIFY(!visibleDuringAction);
+    }
+
+    void escapeClosesTheDialog()
+    {
+        QWidget window;
+        window.resize(400, 300);
+        window.show();
+        auto *dialog = new ModalDialog(&window);
+        QSignalSpy dismissed(dialog, &ModalDialog::dismissed);
+        dialog->open();
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        QCOMPARE(dismissed.size(), 1);
+    }
+
+    void iconNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("filled") << "star" << ":/assets/icons/filled/star.svg";
+        QTest::newRow("outlined") << "location_on_outlined"
+                                  << ":/assets/icons/outlined/location_on.svg";
+        QTest::newRow("info outline") << "info_outline" << ":/assets/icons/outlined/info.svg";
+    }
+
+    void iconNames()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, path);
+        QCOMPARE(MaterialIcon::resourcePath(name), path);
+        const QImage picture = MaterialIcon{name, 25, theme::red}.pixmap().toImage();
+        QCOMPARE(picture.size(), QSize(25, 25));
+        int tinted = 0;
+        for (int y = 0; y < 25; ++y)
+            for (int x = 0; x < 25; ++x)
+                if (picture.pixelColor(x, y).alpha() == 255)
+                    tinted += picture.pixelColor(x, y).rgb() == theme::red.rgb();
+        QVERIFY(tinted > 20);
+    }
+
+    void unknownIconDrawsNothing()
+    {
+        const MaterialIcon unknown{QStringLiteral("no_such_icon"), 24, theme::red};
+        QVERIFY(unknown.pixmap().isNull());
+    }
+};
+
+QTEST_MAIN(ToolkitFrameTest)
+#include "tst_toolkit_frame.moc"
