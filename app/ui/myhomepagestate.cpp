@@ -153,8 +153,17 @@ void MyHomePageState::initState()
 {
     (void)_initPackageInfo();
     (void)_loadPreferences();
+    // On the desktop the window's first activation is the start itself, not a return to the
+    // foreground; only later changes are lifecycle events.
+    bool started = qGuiApp->applicationState() == Qt::ApplicationActive;
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
-            &MyHomePageState::didChangeAppLifecycleState);
+            [this, started](Qt::ApplicationState state) mutable {
+                if (!started && state == Qt::ApplicationActive) {
+                    started = true;
+                    return;
+                }
+                didChangeAppLifecycleState(state);
+            });
     markNeedsBuild();
     // Released in a later turn, so whoever holds the splash has connected by then.
     QMetaObject::invokeMethod(this, &MyHomePageState::firstFrameReleased, Qt::QueuedConnection);

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QPointer>
+#include <QResizeEvent>
 #include <QTimer>
 
 namespace toolkit {
@@ -30,7 +31,9 @@ void BuildableWidget::markNeedsBuild()
 void BuildableWidget::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    markNeedsBuild();
+    // Window systems repeat sizes (on show, on expose); only a new size needs a new build.
+    if (event->size() != m_builtSize)
+        markNeedsBuild();
 }
 
 void BuildableWidget::showEvent(QShowEvent *event)

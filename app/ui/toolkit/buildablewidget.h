@@ -39,6 +39,7 @@ private:
 
     bool m_buildPending = false;
     bool m_buildWhenShown = false;
+    QSize m_builtSize{-1, -1};
     int m_buildCount = 0;
 };
 
