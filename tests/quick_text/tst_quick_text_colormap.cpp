@@ -101,7 +101,7 @@ struct Entry
     QRgb absolute;
 };
 
-// The specification's table, name by name.
+// The palette colour of every name, one by one.
 const Entry kTable[] = {
     {"red", "red", "500", 0},
     {"redAccent", "red", "A200", 0},

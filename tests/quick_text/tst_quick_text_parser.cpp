@@ -1,5 +1,5 @@
-// The markup parser of Part 6.1: run trees for the forms, their nesting and the edge cases of
-// the specification, the hexadecimal colours and the link test.
+// The markup parser: run trees for the forms, their nesting and their edge cases, the
+// hexadecimal colours and the link test.
 
 #include "runtree.h"
 #include "utils/parser.h"
@@ -80,7 +80,7 @@ void TestParser::runTree_data()
     QTest::newRow("lone tilde") << QStringLiteral("~") << uR"*(P("~"))*"_s;
     QTest::newRow("unfinished bracket") << QStringLiteral("[a](") << uR"*(P("[a]("))*"_s;
 
-    // Forms stay within one line; the original's "." stops at LF, CR, U+2028 and U+2029 only.
+    // Forms stay within one line; "." stops at LF, CR, U+2028 and U+2029 only.
     QTest::newRow("bold across a line break")
         << QStringLiteral("**a\nb**") << uR"*(G[], P("a\nb"), G[])*"_s;
     QTest::newRow("italic across LF") << QStringLiteral("*a\nb*") << uR"*(P("*a\nb*"))*"_s;

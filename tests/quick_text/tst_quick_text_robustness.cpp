@@ -1,5 +1,5 @@
 // Robustness of the markup parser: random (fixed seed) and adversarial markup parses without a
-// crash into a well-formed tree; a hand-written matcher of the specification's expression agrees
+// crash into a well-formed tree; a hand-written matcher of the markup expression agrees
 // with the regular expression on random markup; text without markup comes back as one run.
 
 #include "constants/constants.h"

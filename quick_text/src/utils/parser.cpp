@@ -53,8 +53,8 @@ QString capturedIn(const QString &text, const QRegularExpressionMatch &m, int gr
     return text.mid(m.capturedStart(group), m.capturedLength(group));
 }
 
-// PCRE2 refuses to match a subject with unpaired surrogates at all, while the original's
-// matcher works on UTF-16 code units and matches around them. Replacing each unpaired surrogate
+// PCRE2 refuses to match a subject with unpaired surrogates at all, though the markup around
+// them is still markup. Replacing each unpaired surrogate
 // by U+FFFD (one code unit too) keeps every offset and lets the search go on; no markup
 // character is a surrogate, so the matches are the same.
 QString matchableText(const QString &text)
@@ -104,9 +104,9 @@ Parser::Parser(const TextStyle &baseStyle)
 
 QString Parser::markupPattern()
 {
-    // The specification's expression, "(\*\*(.*?)\*\*)|(\*(.*?)\*)|(_(.*?)_)|(~(.*?)~)|
+    // The markup expression, "(\*\*(.*?)\*\*)|(\*(.*?)\*)|(_(.*?)_)|(~(.*?)~)|
     // (\[(.*?)\]\(((#([A-Fa-f0-9]{6}|[A-Fa-f0-9]{8}))|[a-zA-Z:/.\-_]+)\))", with "." written out:
-    // PCRE's "." would match CR, U+2028 and U+2029, which the original's does not.
+    // PCRE's "." would match CR, U+2028 and U+2029, and a form must not span any line break.
     const QString any = QStringLiteral("[^\\n\\r\\x{2028}\\x{2029}]");
     QString p = QStringLiteral(
         "(\\*\\*(ANY*?)\\*\\*)|(\\*(ANY*?)\\*)|(_(ANY*?)_)|(~(ANY*?)~)|"
@@ -181,7 +181,7 @@ QColor Parser::_parseHexColor(const QString &hex)
     if (hex.isEmpty())
         return black;
     QString digits = QStringLiteral("ff") + hex.mid(1);
-    // The original's integer reading ignores trailing white space.
+    // Trailing white space does not make the digits unreadable.
     while (!digits.isEmpty() && digits.back().isSpace())
         digits.chop(1);
     // 16 hexadecimal digits are 64 bits; more do not fit.

@@ -10,7 +10,7 @@
 
 namespace quick_text {
 
-/// Turns the inline markup of Part 6.1 into a tree of styled text runs.
+/// Turns the inline markup into a tree of styled text runs.
 ///
 /// The forms (each recognised only within one line): **bold**, *italic*, _underline_,
 /// ~strike-through~, [label](#RRGGBB) or [label](#AARRGGBB) for a colour, [label](target) for a
@@ -29,7 +29,7 @@ public:
     [[nodiscard]] TextRun parseText(const QString &text) const;
 
     /// The runs of \a text, with \a style for its plain pieces. Searches with the one regular
-    /// expression of the specification, whose five alternatives are tried in order at each
+    /// expression of the markup, whose five alternatives are tried in order at each
     /// position; matches never overlap; enclosed texts (except link labels) are parsed again
     /// with a style derived from \a style by replacing one attribute.
     [[nodiscard]] QList<TextRun> _parseRecursively(const QString &text,
@@ -56,8 +56,8 @@ public:
     /// (A-Z, a-z, ":", "/", ".", "-", "_"); other texts are judged by QUrl in strict mode.
     [[nodiscard]] static std::optional<QString> uriScheme(const QString &target);
 
-    /// The pattern of the specification, with "." spelled as "any code unit but a line
-    /// terminator (LF, CR, U+2028, U+2029)" as in the original's regular expressions.
+    /// The markup pattern, with "." spelled as "any code unit but a line terminator (LF, CR,
+    /// U+2028, U+2029)", so that no form spans a line.
     [[nodiscard]] static QString markupPattern();
 
 private:
