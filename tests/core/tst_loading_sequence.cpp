@@ -5,9 +5,9 @@
 #include "core/loadingsequence.h"
 #include "core/myhttpoverrides.h"
 #include "standinserver.h"
+#include "testsupport.h"
 
 #include <QElapsedTimer>
-#include <QNetworkAccessManager>
 #include <QTest>
 
 using namespace nubeska;
@@ -20,19 +20,6 @@ Q_DECLARE_METATYPE(standin::Behaviour)
 namespace {
 
 constexpr qint64 fixedMicros = 1797339590123456; // 2026-12-15, a fixed "now"
-constexpr int shortTimeoutMs = 1500;
-
-/// Short transfer timeout, so a server that never answers ends a test quickly.
-class ImpatientOverrides : public MyHttpOverrides
-{
-public:
-    QNetworkAccessManager *createHttpClient(QObject *parent) const override
-    {
-        QNetworkAccessManager *client = MyHttpOverrides::createHttpClient(parent);
-        client->setTransferTimeout(shortTimeoutMs);
-        return client;
-    }
-};
 
 struct Outcome
 {
@@ -95,15 +82,17 @@ private:
     {
         QStringList lines;
         for (const QString &line : m_log) {
-            const QString message = line.mid(line.indexOf(QStringLiteral("] ")) + 2);
-            if (message.startsWith(prefix))
-                lines << message;
+            if (testsupport::logMessage(line).startsWith(prefix))
+                lines << testsupport::logMessage(line);
         }
         return lines;
     }
 
 private slots:
-    void initTestCase() { MyHttpOverrides::setGlobal(std::make_unique<ImpatientOverrides>()); }
+    void initTestCase()
+    {
+        MyHttpOverrides::setGlobal(std::make_unique<testsupport::ImpatientOverrides>(1500));
+    }
 
     void init()
     {

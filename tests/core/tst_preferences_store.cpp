@@ -1,4 +1,5 @@
 #include "core/preferencesstore.h"
+#include "testsupport.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -15,10 +16,7 @@ public:
     QString file(const QByteArray &iniText)
     {
         const QString path = m_dir.filePath(QStringLiteral("prefs%1.conf").arg(m_count++));
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly))
-            qFatal("cannot write fixture");
-        f.write(iniText);
+        testsupport::writeFile(path, iniText);
         return path;
     }
 

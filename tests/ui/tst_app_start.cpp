@@ -6,14 +6,13 @@
 #include "myapp.h"
 #include "myhomepage.h"
 #include "standinserver.h"
+#include "testsupport.h"
 #include "toolkit/scaffold.h"
 #include "uistate.h"
 
-#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
-#include <QNetworkAccessManager>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -23,27 +22,6 @@ using standin::Endpoint;
 using standin::Fault;
 
 Q_DECLARE_METATYPE(standin::Behaviour)
-
-namespace {
-
-/// A short transfer timeout stands in for the real 30 s one.
-class ImpatientOverrides : public MyHttpOverrides
-{
-public:
-    QNetworkAccessManager *createHttpClient(QObject *parent) const override
-    {
-        QNetworkAccessManager *client = MyHttpOverrides::createHttpClient(parent);
-        client->setTransferTimeout(1000);
-        return client;
-    }
-};
-
-QString message(const QString &line)
-{
-    return line.mid(line.indexOf(QStringLiteral("] ")) + 2);
-}
-
-} // namespace
 
 class AppStartTest : public QObject
 {
@@ -59,10 +37,7 @@ private:
     QString preferencesFile(const QByteArray &ini)
     {
         const QString path = m_dir.filePath(QStringLiteral("prefs%1.conf").arg(m_files++));
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly))
-            qFatal("cannot write fixture");
-        f.write(ini);
+        testsupport::writeFile(path, ini);
         return path;
     }
 
@@ -84,15 +59,18 @@ private:
     {
         QStringList found;
         for (const QString &line : m_log)
-            if (message(line).startsWith(prefix))
-                found << message(line);
+            if (testsupport::logMessage(line).startsWith(prefix))
+                found << testsupport::logMessage(line);
         return found;
     }
 
     [[nodiscard]] MyHomePageState *state() const { return m_app->homePage()->state(); }
 
 private slots:
-    void initTestCase() { MyHttpOverrides::setGlobal(std::make_unique<ImpatientOverrides>()); }
+    void initTestCase()
+    {
+        MyHttpOverrides::setGlobal(std::make_unique<testsupport::ImpatientOverrides>(1000));
+    }
 
     void init()
     {

@@ -3,6 +3,7 @@
 #include "core/global.h"
 #include "forecastview.h"
 #include "myhomepagestate.h"
+#include "testsupport.h"
 #include "toolkit/theme.h"
 
 #include <QApplication>
@@ -36,11 +37,6 @@ public:
 private:
     QFutureInterface<PackageInfo> m_interface;
 };
-
-QString message(const QString &line)
-{
-    return line.mid(line.indexOf(QStringLiteral("] ")) + 2);
-}
 
 } // namespace
 
@@ -77,8 +73,8 @@ private:
     {
         QStringList lines;
         for (const QString &line : m_log)
-            if (message(line).startsWith(QStringLiteral("-> Screen size: ")))
-                lines << message(line);
+            if (testsupport::logMessage(line).startsWith(QStringLiteral("-> Screen size: ")))
+                lines << testsupport::logMessage(line);
         return lines;
     }
 
