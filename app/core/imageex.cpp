@@ -17,7 +17,10 @@ QFuture<bool> ImageEx::_loadNetworkImage(const QString &url)
         return QtFuture::makeExceptionalFuture<bool>(
             std::make_exception_ptr(HttpError(QStringLiteral("Invalid URL: %1").arg(url))));
     }
-    return httpGet(parsed).then([this](const HttpResponse &response) {
+    return httpGet(parsed).then([this, alive = std::weak_ptr(m_lifetime)](
+                                    const HttpResponse &response) {
+        if (alive.expired())
+            throw ImageExError("The container is gone");
         if (response.statusCode != 200)
             return false;
         bytes = response.body;
@@ -31,7 +34,9 @@ QFuture<bool> ImageEx::loadNetworkImage(const QString &url)
 {
     // Runs straight on from the download's continuation, so no other answer is handled between
     // storing the bytes and decoding them.
-    return _loadNetworkImage(url).then([this](bool stored) {
+    return _loadNetworkImage(url).then([this, alive = std::weak_ptr(m_lifetime)](bool stored) {
+        if (alive.expired())
+            throw ImageExError("The container is gone");
         if (stored)
             image = decode(*bytes);
         return stored;

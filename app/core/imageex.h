@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QString>
 
+#include <memory>
 #include <optional>
 #include <stdexcept>
 
@@ -28,6 +29,10 @@ public:
 class ImageEx
 {
 public:
+    ImageEx() = default;
+    ImageEx(const ImageEx &) = delete;
+    ImageEx &operator=(const ImageEx &) = delete;
+
     std::optional<QByteArray> bytes;
     std::optional<QImage> image;
 
@@ -55,6 +60,11 @@ public:
     /// Decodes by content alone, under Qt's allocation limit; nothing for bytes that are not a
     /// picture the image library recognises.
     [[nodiscard]] static std::optional<QImage> decode(const QByteArray &bytes);
+
+private:
+    /// Downloads are never cancelled; an answer that arrives after the container is gone must
+    /// not touch it.
+    std::shared_ptr<const char> m_lifetime = std::make_shared<const char>('\0');
 };
 
 } // namespace nubeska

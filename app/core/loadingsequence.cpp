@@ -13,6 +13,16 @@ namespace nubeska {
 
 namespace {
 
+/// A run whose owner has gone before its answer came.
+class OwnerGone : public std::runtime_error
+{
+public:
+    OwnerGone()
+        : std::runtime_error("The run's owner is gone")
+    {
+    }
+};
+
 /// A page that came back but cannot be read as text.
 class PageDecodeError : public std::runtime_error
 {
@@ -57,7 +67,9 @@ QFuture<DisplayPicture> LoadingSequence::getPage()
             debugPrintEx(QStringLiteral("<!> Error during HTTP request: ") + error.message());
             throw HttpError(error.message());
         })
-        .then([this](const HttpResponse &page) -> QFuture<bool> {
+        .then([this, alive = std::weak_ptr(m_lifetime)](const HttpResponse &page) -> QFuture<bool> {
+            if (alive.expired())
+                throw OwnerGone();
             // Another status shows what the container already holds, as it is.
             if (page.statusCode != 200)
                 return QtFuture::makeReadyFuture(false);
@@ -72,7 +84,11 @@ QFuture<DisplayPicture> LoadingSequence::getPage()
             return m_container.loadNetworkImage(chartUrl);
         })
         .unwrap()
-        .then([this](bool chartDelivered) { return finishRun(chartDelivered); });
+        .then([this, alive = std::weak_ptr(m_lifetime)](bool chartDelivered) {
+            if (alive.expired())
+                throw OwnerGone();
+            return finishRun(chartDelivered);
+        });
 }
 
 DisplayPicture LoadingSequence::finishRun(bool chartDelivered) const

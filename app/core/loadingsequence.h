@@ -5,6 +5,8 @@
 #include <QFuture>
 #include <QString>
 
+#include <memory>
+
 namespace nubeska {
 
 class ImageEx;
@@ -32,6 +34,9 @@ public:
 private:
     [[nodiscard]] DisplayPicture finishRun(bool chartDelivered) const;
 
+    /// Runs outlive nothing they write to: continuations check this before touching the
+    /// container or the caller's fields.
+    std::shared_ptr<const char> m_lifetime = std::make_shared<const char>('\0');
     ImageEx &m_container;
     qint64 &m_lastLoadMillis;
     QString m_forecastBaseUrl;

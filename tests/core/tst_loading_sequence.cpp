@@ -280,6 +280,27 @@ private slots:
         QVERIFY(m_server->requests(Endpoint::Chart).value(0).query().contains("row=407&col=295"));
     }
 
+    void runsOutlivingTheirOwnerTouchNothing_data()
+    {
+        QTest::addColumn<Endpoint>("slow");
+        QTest::newRow("gone while the page loads") << Endpoint::Page;
+        QTest::newRow("gone while the chart loads") << Endpoint::Chart;
+    }
+
+    void runsOutlivingTheirOwnerTouchNothing()
+    {
+        QFETCH(Endpoint, slow);
+        m_server->setBehaviour(slow, Behaviour{Fault::None, 200, 300});
+        QFuture<DisplayPicture> future = run();
+        if (slow == Endpoint::Chart)
+            QTRY_COMPARE(m_server->requests(Endpoint::Chart).size(), 1);
+        m_sequence.reset();
+        m_container.reset();
+        const Outcome outcome = await(future);
+        QVERIFY(outcome.finished);
+        QVERIFY(!outcome.succeeded);
+    }
+
     void overlappingRunsBothComplete()
     {
         QFuture<DisplayPicture> first = run();
