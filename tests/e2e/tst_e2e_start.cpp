@@ -1,6 +1,7 @@
 // Runs the real executable against the real stand-in program, as a user would start them.
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -111,6 +112,29 @@ private slots:
         QVERIFY(app.waitForFinished(5000));
         standin.terminate();
         QVERIFY(standin.waitForFinished(5000));
+    }
+
+    void aMissingFacilityIsReportedAndTheStartGoesOn()
+    {
+        // A configuration folder below a plain file can never be created.
+        QTemporaryDir home;
+        QFile blocker(home.filePath(QStringLiteral("file")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), blocker.fileName() + QStringLiteral("/config"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        QProcess app;
+        app.setProcessEnvironment(env);
+        app.start(QStringLiteral(NUBESKA_APP_EXE), {});
+        QVERIFY(app.waitForStarted());
+        LineReader out(app);
+        QVERIFY2(out.waitFor(logLine(QStringLiteral("-> Screen size: ")), 5000), qPrintable(out.all()));
+        const QString errors = QString::fromUtf8(app.readAllStandardError());
+        QVERIFY2(errors.contains(QStringLiteral("Failed to register per-user folders: ")),
+                 qPrintable(errors));
+        app.terminate();
+        QVERIFY(app.waitForFinished(5000));
     }
 };
 
