@@ -6,9 +6,9 @@ namespace nubeska {
 
 QString defaultMgramUrlTemplate()
 {
-    return QString::fromUtf8(buildsettings::forecastBaseUrl)
-           + QStringLiteral("/um/metco/mgram_pict.php?ntype=%ntype%&fdate=%fdate%&row=%row%"
-                            "&col=%col%&lang=%lang%&dummy=%dummy%");
+    return QString::fromUtf8(buildsettings::forecastBaseUrl) +
+           QStringLiteral("/um/metco/mgram_pict.php?ntype=%ntype%&fdate=%fdate%&row=%row%"
+                          "&col=%col%&lang=%lang%&dummy=%dummy%");
 }
 
 void resetAppState()

@@ -1,7 +1,7 @@
 #include "global.h"
 
-#include "core/buildsettings.h"
 #include "clock.h"
+#include "core/buildsettings.h"
 #include "httpclient.h"
 
 #include <QDateTime>
@@ -49,14 +49,14 @@ void setLogObserver(LogObserver observer)
 
 QString configDocumentUrl(const QString &baseUrl)
 {
-    return baseUrl + QStringLiteral("/")
-           + QString::fromLatin1(buildsettings::applicationId) + QStringLiteral(".json");
+    return baseUrl + QStringLiteral("/") + QString::fromLatin1(buildsettings::applicationId) +
+           QStringLiteral(".json");
 }
 
 QFuture<QString> loadJSONData(const QString &baseUrl)
 {
-    const QString base = baseUrl.isEmpty() ? QString::fromUtf8(buildsettings::configBaseUrl)
-                                           : baseUrl;
+    const QString base =
+        baseUrl.isEmpty() ? QString::fromUtf8(buildsettings::configBaseUrl) : baseUrl;
     return httpGet(QUrl(configDocumentUrl(base)))
         .then([](const HttpResponse &response) {
             return response.statusCode == 200 ? QString::fromUtf8(response.body)

@@ -28,7 +28,8 @@ QNetworkAccessManager *sharedClient()
 QString errorText(QNetworkReply *reply)
 {
     if (reply->property("nubeska.oversized").toBool())
-        return QStringLiteral("Response larger than %1 bytes").arg(MyHttpOverrides::maxResponseBytes);
+        return QStringLiteral("Response larger than %1 bytes")
+            .arg(MyHttpOverrides::maxResponseBytes);
     return reply->errorString();
 }
 
@@ -71,11 +72,11 @@ QFuture<HttpResponse> httpGet(const QUrl &url)
                                      QNetworkReply::NetworkError last) {
             return error >= first && error <= last;
         };
-        const bool answered
-            = status.isValid()
-              && (error == QNetworkReply::NoError
-                  || inRange(QNetworkReply::ContentAccessDenied, QNetworkReply::UnknownContentError)
-                  || inRange(QNetworkReply::InternalServerError, QNetworkReply::UnknownServerError));
+        const bool answered =
+            status.isValid() &&
+            (error == QNetworkReply::NoError ||
+             inRange(QNetworkReply::ContentAccessDenied, QNetworkReply::UnknownContentError) ||
+             inRange(QNetworkReply::InternalServerError, QNetworkReply::UnknownServerError));
         if (!answered) {
             promise->setException(std::make_exception_ptr(HttpError(failure)));
         } else {

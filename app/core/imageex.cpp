@@ -17,17 +17,17 @@ QFuture<bool> ImageEx::_loadNetworkImage(const QString &url)
         return QtFuture::makeExceptionalFuture<bool>(
             std::make_exception_ptr(HttpError(QStringLiteral("Invalid URL: %1").arg(url))));
     }
-    return httpGet(parsed).then([this, alive = std::weak_ptr(m_lifetime)](
-                                    const HttpResponse &response) {
-        if (alive.expired())
-            throw ImageExError("The container is gone");
-        if (response.statusCode != 200)
-            return false;
-        bytes = response.body;
-        if (!response.header("content-type"))
-            throw ImageExError("The response has no content type");
-        return true;
-    });
+    return httpGet(parsed).then(
+        [this, alive = std::weak_ptr(m_lifetime)](const HttpResponse &response) {
+            if (alive.expired())
+                throw ImageExError("The container is gone");
+            if (response.statusCode != 200)
+                return false;
+            bytes = response.body;
+            if (!response.header("content-type"))
+                throw ImageExError("The response has no content type");
+            return true;
+        });
 }
 
 QFuture<bool> ImageEx::loadNetworkImage(const QString &url)

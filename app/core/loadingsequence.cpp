@@ -33,7 +33,6 @@ public:
     }
 };
 
-
 } // namespace
 
 LoadingSequence::LoadingSequence(ImageEx &container, qint64 &lastLoadMillis,

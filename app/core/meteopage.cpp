@@ -7,9 +7,9 @@ namespace nubeska::meteopage {
 
 QString pageUrlTemplate(const QString &baseUrl)
 {
-    return baseUrl
-           + QStringLiteral("/um/php/meteorogram_map_um.php?ntype=%ntype%&row=%row%&col=%col%"
-                            "&lang=%lang%");
+    return baseUrl +
+           QStringLiteral("/um/php/meteorogram_map_um.php?ntype=%ntype%&row=%row%&col=%col%"
+                          "&lang=%lang%");
 }
 
 QString fillTemplate(QString urlTemplate, const TemplateValues &values, bool withFdate)
@@ -35,8 +35,8 @@ QString scriptVariable(const QString &page, const QString &name)
     static QHash<QString, QRegularExpression> patterns;
     auto it = patterns.find(name);
     if (it == patterns.end()) {
-        it = patterns.insert(name, QRegularExpression(QRegularExpression::escape(name)
-                                                      + QStringLiteral("=\"([0-9]*)\"")));
+        it = patterns.insert(name, QRegularExpression(QRegularExpression::escape(name) +
+                                                      QStringLiteral("=\"([0-9]*)\"")));
     }
     const QRegularExpressionMatch match = it->match(page);
     return match.hasMatch() ? match.captured(1) : QString();
@@ -44,10 +44,10 @@ QString scriptVariable(const QString &page, const QString &name)
 
 QString runStamp(const QString &page)
 {
-    return scriptVariable(page, QStringLiteral("UM_SYYYY"))
-           + scriptVariable(page, QStringLiteral("UM_SMM"))
-           + scriptVariable(page, QStringLiteral("UM_SDD"))
-           + scriptVariable(page, QStringLiteral("UM_SST"));
+    return scriptVariable(page, QStringLiteral("UM_SYYYY")) +
+           scriptVariable(page, QStringLiteral("UM_SMM")) +
+           scriptVariable(page, QStringLiteral("UM_SDD")) +
+           scriptVariable(page, QStringLiteral("UM_SST"));
 }
 
 QString cacheBusterFor(qint64 millisSinceEpoch)

@@ -25,8 +25,8 @@ protected:
         // An announced or actual size above the cap aborts at once, before the body piles up.
         connect(reply, &QNetworkReply::downloadProgress, reply,
                 [reply](qint64 received, qint64 total) {
-                    if (received > MyHttpOverrides::maxResponseBytes
-                        || total > MyHttpOverrides::maxResponseBytes) {
+                    if (received > MyHttpOverrides::maxResponseBytes ||
+                        total > MyHttpOverrides::maxResponseBytes) {
                         reply->setProperty("nubeska.oversized", true);
                         reply->abort();
                     }

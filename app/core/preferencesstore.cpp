@@ -17,8 +17,6 @@ const QString keyCol = QStringLiteral("col");
 const QString keyAdv = QStringLiteral("adv");
 const QString keyFavorites = QStringLiteral("favorites");
 
-
-
 bool isTextual(const QVariant &v)
 {
     return v.typeId() == QMetaType::QString || v.typeId() == QMetaType::QByteArray;
@@ -91,11 +89,10 @@ QString boolText(bool value)
 } // namespace
 
 PreferencesStore::PreferencesStore(const QString &filePath)
-    : m_settings(filePath.isEmpty()
-                     ? std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
-                                                   QStringLiteral("brannik"),
-                                                   QStringLiteral("nubeska"))
-                     : std::make_unique<QSettings>(filePath, QSettings::IniFormat))
+    : m_settings(filePath.isEmpty() ? std::make_unique<QSettings>(
+                                          QSettings::NativeFormat, QSettings::UserScope,
+                                          QStringLiteral("brannik"), QStringLiteral("nubeska"))
+                                    : std::make_unique<QSettings>(filePath, QSettings::IniFormat))
 {
 }
 
@@ -160,7 +157,8 @@ QString PreferencesStore::saveLogMessage(const PreferenceValues &values)
 
 QString PreferencesStore::invalidValueMessage(const QString &key)
 {
-    return QStringLiteral("-> WARNING: The stored value of \"%1\" has the wrong type and is ignored")
+    return QStringLiteral(
+               "-> WARNING: The stored value of \"%1\" has the wrong type and is ignored")
         .arg(key);
 }
 

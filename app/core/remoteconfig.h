@@ -17,11 +17,12 @@ namespace remoteconfig {
 /// text "true" and "url" is a string; nothing otherwise.
 [[nodiscard]] std::optional<QString> replacementTemplate(const QJsonObject &document);
 
-enum class UpdateCheck {
-    NoDocument,   ///< the document has not been read: nothing to say
-    NewerBuild,   ///< show the notice
-    NotNewer,     ///< equal or smaller: nothing
-    Unavailable,  ///< "build" missing or not a string, or a number that does not parse
+enum class UpdateCheck
+{
+    NoDocument,  ///< the document has not been read: nothing to say
+    NewerBuild,  ///< show the notice
+    NotNewer,    ///< equal or smaller: nothing
+    Unavailable, ///< "build" missing or not a string, or a number that does not parse
 };
 
 /// Compares the document's "build" (a string holding a decimal integer) with `localBuild`.

@@ -17,8 +17,8 @@ ForecastView::ForecastView(QWidget *parent)
     , m_loading(new QWidget(this))
     , m_cityLabel(new QLabel(m_loading))
     , m_progress(new toolkit::ProgressRing(toolkit::theme::white, m_loading))
-    , m_errorIcon(new toolkit::IconView(
-          {QStringLiteral("error_outline"), 60, toolkit::theme::red}, this))
+    , m_errorIcon(
+          new toolkit::IconView({QStringLiteral("error_outline"), 60, toolkit::theme::red}, this))
 {
     setObjectName(QStringLiteral("forecastArea"));
     m_loading->setObjectName(QStringLiteral("loadingLayout"));

@@ -21,7 +21,12 @@ class ForecastView : public QWidget
 {
     Q_OBJECT
 public:
-    enum class Showing { Loading, Error, Chart };
+    enum class Showing
+    {
+        Loading,
+        Error,
+        Chart
+    };
 
     explicit ForecastView(QWidget *parent = nullptr);
 

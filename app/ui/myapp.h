@@ -16,7 +16,7 @@ class MyApp : public QWidget
 public:
     struct Options
     {
-        QString configBaseUrl;     ///< empty: the build setting
+        QString configBaseUrl; ///< empty: the build setting
         HomeServices home;
     };
 

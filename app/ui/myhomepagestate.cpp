@@ -1,6 +1,7 @@
 #include "myhomepagestate.h"
 
 #include "core/appstate.h"
+#include "core/buildsettings.h"
 #include "core/clock.h"
 #include "core/global.h"
 #include "core/meteopage.h"
@@ -11,8 +12,6 @@
 #include "toolkit/theme.h"
 #include "toolkit/zoompanview.h"
 #include "uistate.h"
-
-#include "core/buildsettings.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -34,17 +33,13 @@ QString baseUrlOrDefault(const QString &url)
     return url.isEmpty() ? QString::fromUtf8(buildsettings::forecastBaseUrl) : url;
 }
 
-/// Lays the legend column (a quarter, landscape only) and the forecast column side by side.
-class HomeColumns
+/// The legend column (a quarter, flex 1 : 3, landscape only) and the forecast column.
+std::pair<QRect, QRect> splitColumns(QSize size, bool withLegend)
 {
-public:
-    static std::pair<QRect, QRect> split(QSize size, bool withLegend)
-    {
-        const int legend = withLegend ? qRound(size.width() / 4.0) : 0;
-        return {QRect(0, 0, legend, size.height()),
-                QRect(legend, 0, size.width() - legend, size.height())};
-    }
-};
+    const int legend = withLegend ? qRound(size.width() / 4.0) : 0;
+    return {QRect(0, 0, legend, size.height()),
+            QRect(legend, 0, size.width() - legend, size.height())};
+}
 
 } // namespace
 
@@ -80,7 +75,7 @@ public:
 
     void relayout()
     {
-        const auto [legendRect, columnRect] = HomeColumns::split(size(), m_legend->isVisibleTo(this));
+        const auto [legendRect, columnRect] = splitColumns(size(), m_legend->isVisibleTo(this));
         m_legend->setGeometry(legendRect);
         m_column->setGeometry(columnRect);
         const int headingHeight = m_heading->heightForWidth(columnRect.width());

@@ -30,8 +30,8 @@ class PreferencesStore;
 /// Where the home page's state gets what lies outside the window; tests replace them.
 struct HomeServices
 {
-    QString forecastBaseUrl;        ///< empty: the build setting
-    QString preferencesFile;        ///< empty: the user's own preference store
+    QString forecastBaseUrl; ///< empty: the build setting
+    QString preferencesFile; ///< empty: the user's own preference store
     std::function<QFuture<PackageInfo>()> packageInfo = PackageInfo::fromPlatform;
 };
 

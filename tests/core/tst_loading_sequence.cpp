@@ -73,9 +73,9 @@ private:
         m_server = std::make_unique<standin::StandInServer>(std::move(options));
         QVERIFY2(m_server->listen(), qPrintable(m_server->errorString()));
         m_sequence = std::make_unique<LoadingSequence>(*m_container, m_lastLoadMillis, base());
-        mgramUrlTemplate = base()
-                           + QStringLiteral("/um/metco/mgram_pict.php?ntype=%ntype%&fdate=%fdate%"
-                                            "&row=%row%&col=%col%&lang=%lang%&dummy=%dummy%");
+        mgramUrlTemplate =
+            base() + QStringLiteral("/um/metco/mgram_pict.php?ntype=%ntype%&fdate=%fdate%"
+                                    "&row=%row%&col=%col%&lang=%lang%&dummy=%dummy%");
     }
 
     QStringList logLinesWith(const QString &prefix) const
@@ -122,11 +122,11 @@ private slots:
         QVERIFY(outcome.succeeded);
         QCOMPARE(outcome.pictureSize, QSize(540, 660));
 
-        const QString pageUrl = base()
-                                + "/um/php/meteorogram_map_um.php?ntype=0u&row=339&col=241&lang=en";
-        const QString chartUrl = base()
-                                 + "/um/metco/mgram_pict.php?ntype=0u&fdate=2025010712&row=339"
-                                   "&col=241&lang=en&dummy=1797339590";
+        const QString pageUrl =
+            base() + "/um/php/meteorogram_map_um.php?ntype=0u&row=339&col=241&lang=en";
+        const QString chartUrl = base() +
+                                 "/um/metco/mgram_pict.php?ntype=0u&fdate=2025010712&row=339"
+                                 "&col=241&lang=en&dummy=1797339590";
         QCOMPARE(logLinesWith("-> "),
                  (QStringList{"-> getPage(mainpage):  " + pageUrl,
                               "-> getImage(forecast):  " + chartUrl, "-> Image size: 540x660"}));
@@ -160,16 +160,16 @@ private slots:
         QTest::addColumn<bool>("loadRecorded");
 
         const QString stamp = QStringLiteral("2025010712");
-        QTest::newRow("page 404") << fault(Fault::Status, 404) << Behaviour{} << "" << ""
-                                  << false;
-        QTest::newRow("page in an unknown charset")
-            << fault(Fault::BadCharset) << Behaviour{} << "" << "" << false;
-        QTest::newRow("page truncated") << fault(Fault::Truncated) << Behaviour{} << "" << ""
-                                        << false;
-        QTest::newRow("page never answers") << fault(Fault::Hang) << Behaviour{} << "" << ""
-                                            << false;
-        QTest::newRow("chart 404") << Behaviour{} << fault(Fault::Status, 404) << stamp << ""
-                                   << false;
+        QTest::newRow("page 404") << fault(Fault::Status, 404) << Behaviour{} << ""
+                                  << "" << false;
+        QTest::newRow("page in an unknown charset") << fault(Fault::BadCharset) << Behaviour{} << ""
+                                                    << "" << false;
+        QTest::newRow("page truncated") << fault(Fault::Truncated) << Behaviour{} << ""
+                                        << "" << false;
+        QTest::newRow("page never answers") << fault(Fault::Hang) << Behaviour{} << ""
+                                            << "" << false;
+        QTest::newRow("chart 404")
+            << Behaviour{} << fault(Fault::Status, 404) << stamp << "" << false;
         QTest::newRow("chart without content type")
             << Behaviour{} << fault(Fault::NoContentType) << stamp << "" << false;
         QTest::newRow("chart is an HTML page")
@@ -178,10 +178,10 @@ private slots:
             << Behaviour{} << fault(Fault::HugePicture) << stamp << "-> Image size: 0x0" << true;
         QTest::newRow("chart body of 50 MiB")
             << Behaviour{} << fault(Fault::HugeBody) << stamp << "" << false;
-        QTest::newRow("chart truncated") << Behaviour{} << fault(Fault::Truncated) << stamp << ""
-                                         << false;
-        QTest::newRow("chart never answers") << Behaviour{} << fault(Fault::Hang) << stamp << ""
-                                             << false;
+        QTest::newRow("chart truncated")
+            << Behaviour{} << fault(Fault::Truncated) << stamp << "" << false;
+        QTest::newRow("chart never answers")
+            << Behaviour{} << fault(Fault::Hang) << stamp << "" << false;
     }
 
     void firstRunFailures()

@@ -35,8 +35,7 @@ private slots:
         QFETCH(bool, withFdate);
         QFETCH(QString, expected);
         const meteopage::TemplateValues values{QStringLiteral("2025010712"), QStringLiteral("339"),
-                                               QStringLiteral("241"),
-                                               QStringLiteral("1735689600")};
+                                               QStringLiteral("241"), QStringLiteral("1735689600")};
         QCOMPARE(meteopage::fillTemplate(urlTemplate, values, withFdate), expected);
     }
 
@@ -59,26 +58,34 @@ private slots:
         const QString vars = QStringLiteral(
             R"(var UM_SST="12";var UM_SDD="07";var UM_SYYYY="2025";var UM_SMM="01";)");
         QTest::newRow("tag in mixed case, variables in any order")
-            << "<SCRIPT LANGUAGE='JavaScript'>" + vars + "</script>" << "2025010712";
+            << "<SCRIPT LANGUAGE='JavaScript'>" + vars + "</script>"
+            << "2025010712";
         QTest::newRow("lower-case tag") << "<script language='javascript'>" + vars << "2025010712";
         QTest::newRow("blank line first") << "\n<script language='JavaScript'>" + vars << "";
         QTest::newRow("byte-order mark first")
             << QChar(0xFEFF) + QStringLiteral("<script language='JavaScript'>") + vars << "";
-        QTest::newRow("double quotes in the tag") << "<script language=\"JavaScript\">" + vars
-                                                  << "";
-        QTest::newRow("empty page") << "" << "";
+        QTest::newRow("double quotes in the tag")
+            << "<script language=\"JavaScript\">" + vars << "";
+        QTest::newRow("empty page") << ""
+                                    << "";
         QTest::newRow("single quotes around digits")
-            << "<script language='JavaScript'>var UM_SYYYY='2025';var UM_SMM=\"01\";" << "01";
+            << "<script language='JavaScript'>var UM_SYYYY='2025';var UM_SMM=\"01\";"
+            << "01";
         QTest::newRow("blanks around the equals sign")
-            << "<script language='JavaScript'>var UM_SYYYY = \"2025\";var UM_SMM=\"01\";" << "01";
+            << "<script language='JavaScript'>var UM_SYYYY = \"2025\";var UM_SMM=\"01\";"
+            << "01";
         QTest::newRow("empty digits")
-            << "<script language='JavaScript'>var UM_SYYYY=\"\";var UM_SMM=\"01\";" << "01";
+            << "<script language='JavaScript'>var UM_SYYYY=\"\";var UM_SMM=\"01\";"
+            << "01";
         QTest::newRow("longer identifier first wins")
-            << "<script language='JavaScript'>var XUM_SMM=\"02\";var UM_SMM=\"03\";" << "02";
+            << "<script language='JavaScript'>var XUM_SMM=\"02\";var UM_SMM=\"03\";"
+            << "02";
         QTest::newRow("name is case-sensitive")
-            << "<script language='JavaScript'>var um_smm=\"02\";var UM_SMM=\"03\";" << "03";
+            << "<script language='JavaScript'>var um_smm=\"02\";var UM_SMM=\"03\";"
+            << "03";
         QTest::newRow("non-digits end the match")
-            << "<script language='JavaScript'>var UM_SMM=\"0a\";var UM_SDD=\"07\";" << "07";
+            << "<script language='JavaScript'>var UM_SMM=\"0a\";var UM_SDD=\"07\";"
+            << "07";
     }
 
     void runStamp()

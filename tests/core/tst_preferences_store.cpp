@@ -54,8 +54,12 @@ private slots:
     {
         Fixture fixture;
         const QString path = fixture.file("");
-        PreferencesStore(path).write({5, QStringLiteral("Брест (РБ)"), QStringLiteral("407"),
-                                      QStringLiteral("295"), true, {3, 17}});
+        PreferencesStore(path).write({5,
+                                      QStringLiteral("Брест (РБ)"),
+                                      QStringLiteral("407"),
+                                      QStringLiteral("295"),
+                                      true,
+                                      {3, 17}});
 
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -80,8 +84,11 @@ private slots:
     {
         // Unquoted commas make QSettings hand back a list; the values are still understood.
         Fixture fixture;
-        const StoredPreferences stored = PreferencesStore(fixture.file(
-            "id=18\ncity=Brest, RB\nrow=407\ncol=295\nadv=false\nfavorites=[5,9]\n")).read();
+        const StoredPreferences stored =
+            PreferencesStore(
+                fixture.file(
+                    "id=18\ncity=Brest, RB\nrow=407\ncol=295\nadv=false\nfavorites=[5,9]\n"))
+                .read();
         QCOMPARE(stored.id, std::optional<qint64>(18));
         QCOMPARE(stored.city, std::optional<QString>(QStringLiteral("Brest, RB")));
         QCOMPARE(stored.adv, std::optional<bool>(false));
@@ -105,17 +112,16 @@ private slots:
         QTest::newRow("id fractional") << QByteArray("id=1.5\n") << QStringList{"id"};
         QTest::newRow("adv not a boolean") << QByteArray("adv=yes\n") << QStringList{"adv"};
         QTest::newRow("adv in capitals") << QByteArray("adv=TRUE\n") << QStringList{"adv"};
-        QTest::newRow("favorites not JSON") << QByteArray("favorites=garbage\n")
-                                            << QStringList{"favorites"};
-        QTest::newRow("favorites an object") << QByteArray("favorites=\"{\\\"a\\\":1}\"\n")
-                                             << QStringList{"favorites"};
-        QTest::newRow("favorites with text") << QByteArray("favorites=\"[1,\\\"x\\\"]\"\n")
-                                             << QStringList{"favorites"};
-        QTest::newRow("favorites fractional") << QByteArray("favorites=\"[1.5]\"\n")
-                                              << QStringList{"favorites"};
-        QTest::newRow("all garbage")
-            << QByteArray("id=x\nadv=2\nfavorites=[[1]]\ncity=C\n")
-            << QStringList{"id", "adv", "favorites"};
+        QTest::newRow("favorites not JSON")
+            << QByteArray("favorites=garbage\n") << QStringList{"favorites"};
+        QTest::newRow("favorites an object")
+            << QByteArray("favorites=\"{\\\"a\\\":1}\"\n") << QStringList{"favorites"};
+        QTest::newRow("favorites with text")
+            << QByteArray("favorites=\"[1,\\\"x\\\"]\"\n") << QStringList{"favorites"};
+        QTest::newRow("favorites fractional")
+            << QByteArray("favorites=\"[1.5]\"\n") << QStringList{"favorites"};
+        QTest::newRow("all garbage") << QByteArray("id=x\nadv=2\nfavorites=[[1]]\ncity=C\n")
+                                     << QStringList{"id", "adv", "favorites"};
     }
 
     void wrongTypesCountAsAbsent()
@@ -142,9 +148,11 @@ private slots:
         QTest::addColumn<QList<qint64>>("favorites");
         QTest::addColumn<QString>("expected");
         QTest::newRow("banner removed, two favourites")
-            << true << QList<qint64>{3, 17} << "_savePreferences(): Калининград (РФ), 339, 241, true, [3, 17]";
+            << true << QList<qint64>{3, 17}
+            << "_savePreferences(): Калининград (РФ), 339, 241, true, [3, 17]";
         QTest::newRow("no favourites")
-            << false << QList<qint64>{} << "_savePreferences(): Калининград (РФ), 339, 241, false, []";
+            << false << QList<qint64>{}
+            << "_savePreferences(): Калининград (РФ), 339, 241, false, []";
     }
 
     void saveLogLine()
@@ -152,8 +160,12 @@ private slots:
         QFETCH(bool, adv);
         QFETCH(QList<qint64>, favorites);
         QFETCH(QString, expected);
-        const PreferenceValues values{42, QStringLiteral("Калининград (РФ)"), QStringLiteral("339"),
-                                      QStringLiteral("241"), adv, favorites};
+        const PreferenceValues values{42,
+                                      QStringLiteral("Калининград (РФ)"),
+                                      QStringLiteral("339"),
+                                      QStringLiteral("241"),
+                                      adv,
+                                      favorites};
         QCOMPARE(PreferencesStore::saveLogMessage(values), expected);
     }
 
@@ -161,8 +173,8 @@ private slots:
     {
         Fixture fixture;
         const QString path = fixture.file("");
-        PreferencesStore(path).write({1, QStringLiteral("A"), QStringLiteral("1"),
-                                      QStringLiteral("2"), false, {}});
+        PreferencesStore(path).write(
+            {1, QStringLiteral("A"), QStringLiteral("1"), QStringLiteral("2"), false, {}});
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QVERIFY(file.readAll().contains("favorites=[]\n"));

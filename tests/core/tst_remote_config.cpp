@@ -39,13 +39,13 @@ private slots:
         QTest::newRow("text true with url")
             << R"({"update_url":"true","url":"http://h/x?%row%"})"
             << std::optional<QString>(QStringLiteral("http://h/x?%row%"));
-        QTest::newRow("boolean true") << R"({"update_url":true,"url":"http://h/x"})"
-                                      << std::optional<QString>();
-        QTest::newRow("text True") << R"({"update_url":"True","url":"http://h/x"})"
-                                   << std::optional<QString>();
+        QTest::newRow("boolean true")
+            << R"({"update_url":true,"url":"http://h/x"})" << std::optional<QString>();
+        QTest::newRow("text True")
+            << R"({"update_url":"True","url":"http://h/x"})" << std::optional<QString>();
         QTest::newRow("url absent") << R"({"update_url":"true"})" << std::optional<QString>();
-        QTest::newRow("url not a string") << R"({"update_url":"true","url":5})"
-                                          << std::optional<QString>();
+        QTest::newRow("url not a string")
+            << R"({"update_url":"true","url":5})" << std::optional<QString>();
         QTest::newRow("empty document") << "{}" << std::optional<QString>();
     }
 
@@ -53,7 +53,8 @@ private slots:
     {
         QFETCH(QString, document);
         QFETCH(std::optional<QString>, expected);
-        QCOMPARE(remoteconfig::replacementTemplate(remoteconfig::parseDocument(document)), expected);
+        QCOMPARE(remoteconfig::replacementTemplate(remoteconfig::parseDocument(document)),
+                 expected);
     }
 
     void updateCheck_data()
@@ -61,16 +62,22 @@ private slots:
         QTest::addColumn<QString>("document");
         QTest::addColumn<QString>("localBuild");
         QTest::addColumn<UpdateCheck>("expected");
-        QTest::newRow("greater") << R"({"build":"2"})" << "1" << UpdateCheck::NewerBuild;
-        QTest::newRow("much greater") << R"({"build":"1000"})" << "999" << UpdateCheck::NewerBuild;
-        QTest::newRow("equal") << R"({"build":"5"})" << "5" << UpdateCheck::NotNewer;
-        QTest::newRow("smaller") << R"({"build":"4"})" << "5" << UpdateCheck::NotNewer;
-        QTest::newRow("build as a number") << R"({"build":7})" << "1" << UpdateCheck::Unavailable;
-        QTest::newRow("build absent (failed fetch)") << "{}" << "1" << UpdateCheck::Unavailable;
-        QTest::newRow("build not decimal") << R"({"build":"7a"})" << "1"
-                                           << UpdateCheck::Unavailable;
-        QTest::newRow("local build not an integer") << R"({"build":"7"})" << "Unknown"
-                                                    << UpdateCheck::Unavailable;
+        QTest::newRow("greater") << R"({"build":"2"})"
+                                 << "1" << UpdateCheck::NewerBuild;
+        QTest::newRow("much greater") << R"({"build":"1000"})"
+                                      << "999" << UpdateCheck::NewerBuild;
+        QTest::newRow("equal") << R"({"build":"5"})"
+                               << "5" << UpdateCheck::NotNewer;
+        QTest::newRow("smaller") << R"({"build":"4"})"
+                                 << "5" << UpdateCheck::NotNewer;
+        QTest::newRow("build as a number") << R"({"build":7})"
+                                           << "1" << UpdateCheck::Unavailable;
+        QTest::newRow("build absent (failed fetch)") << "{}"
+                                                     << "1" << UpdateCheck::Unavailable;
+        QTest::newRow("build not decimal") << R"({"build":"7a"})"
+                                           << "1" << UpdateCheck::Unavailable;
+        QTest::newRow("local build not an integer") << R"({"build":"7"})"
+                                                    << "Unknown" << UpdateCheck::Unavailable;
     }
 
     void updateCheck()

@@ -82,20 +82,21 @@ private slots:
 
         QElapsedTimer timer;
         timer.start();
-        QVERIFY2(out.waitFor(logLine(QStringLiteral(R"(-> Screen size: \d+\.\d x \d+\.\d$)")), 3000),
-                 qPrintable(out.all()));
+        QVERIFY2(
+            out.waitFor(logLine(QStringLiteral(R"(-> Screen size: \d+\.\d x \d+\.\d$)")), 3000),
+            qPrintable(out.all()));
         QVERIFY(timer.elapsed() <= 3000);
 
         const QString base = QStringLiteral("http://127.0.0.1:8765");
         const QString page = QRegularExpression::escape(
-            "-> getPage(mainpage):  " + base
-            + "/um/php/meteorogram_map_um.php?ntype=0u&row=339&col=241&lang=en");
-        const QString chart = QRegularExpression::escape(
-                                  "-> getImage(forecast):  " + base
-                                  + "/um/metco/mgram_pict.php?ntype=0u&fdate=")
-                              + QStringLiteral(R"(\d{10})")
-                              + QRegularExpression::escape("&row=339&col=241&lang=en&dummy=")
-                              + QStringLiteral(R"(\d{10}$)");
+            "-> getPage(mainpage):  " + base +
+            "/um/php/meteorogram_map_um.php?ntype=0u&row=339&col=241&lang=en");
+        const QString chart =
+            QRegularExpression::escape("-> getImage(forecast):  " + base +
+                                       "/um/metco/mgram_pict.php?ntype=0u&fdate=") +
+            QStringLiteral(R"(\d{10})") +
+            QRegularExpression::escape("&row=339&col=241&lang=en&dummy=") +
+            QStringLiteral(R"(\d{10}$)");
         qsizetype previous = -1;
         for (const QString &expected :
              {QRegularExpression::escape(
@@ -122,14 +123,16 @@ private slots:
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), blocker.fileName() + QStringLiteral("/config"));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"),
+                   blocker.fileName() + QStringLiteral("/config"));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         QProcess app;
         app.setProcessEnvironment(env);
         app.start(QStringLiteral(NUBESKA_APP_EXE), {});
         QVERIFY(app.waitForStarted());
         LineReader out(app);
-        QVERIFY2(out.waitFor(logLine(QStringLiteral("-> Screen size: ")), 5000), qPrintable(out.all()));
+        QVERIFY2(out.waitFor(logLine(QStringLiteral("-> Screen size: ")), 5000),
+                 qPrintable(out.all()));
         const QString errors = QString::fromUtf8(app.readAllStandardError());
         QVERIFY2(errors.contains(QStringLiteral("Failed to register per-user folders: ")),
                  qPrintable(errors));

@@ -45,7 +45,7 @@ private:
     {
         const QString base = m_server->baseUrl().toString();
         mgramUrlTemplate = base + defaultMgramUrlTemplate().mid(
-                               defaultMgramUrlTemplate().indexOf(QStringLiteral("/um/")));
+                                      defaultMgramUrlTemplate().indexOf(QStringLiteral("/um/")));
         MyApp::Options options;
         options.configBaseUrl = base;
         options.home.forecastBaseUrl = base;
@@ -143,19 +143,18 @@ private slots:
         QTest::addColumn<Behaviour>("config");
         QTest::addColumn<bool>("notice");
         QTest::addColumn<bool>("warning");
-        QTest::newRow("newer build") << QByteArray(R"({"build":"999"})") << Behaviour{} << true
-                                     << false;
-        QTest::newRow("same build") << QByteArray(R"({"build":"1"})") << Behaviour{} << false
-                                    << false;
-        QTest::newRow("build as a number") << QByteArray(R"({"build":999})") << Behaviour{}
-                                           << false << true;
-        QTest::newRow("404") << QByteArray(R"({"build":"999"})")
-                             << Behaviour{Fault::Status, 404, 0} << false << true;
+        QTest::newRow("newer build")
+            << QByteArray(R"({"build":"999"})") << Behaviour{} << true << false;
+        QTest::newRow("same build")
+            << QByteArray(R"({"build":"1"})") << Behaviour{} << false << false;
+        QTest::newRow("build as a number")
+            << QByteArray(R"({"build":999})") << Behaviour{} << false << true;
+        QTest::newRow("404") << QByteArray(R"({"build":"999"})") << Behaviour{Fault::Status, 404, 0}
+                             << false << true;
         QTest::newRow("HTML answer") << QByteArray(R"({"build":"999"})")
                                      << Behaviour{Fault::HtmlBody, 200, 0} << false << true;
-        QTest::newRow("no answer (transfer timeout)") << QByteArray(R"({"build":"999"})")
-                                                      << Behaviour{Fault::Hang, 200, 0} << false
-                                                      << true;
+        QTest::newRow("no answer (transfer timeout)")
+            << QByteArray(R"({"build":"999"})") << Behaviour{Fault::Hang, 200, 0} << false << true;
     }
 
     void updateNotice()
@@ -187,18 +186,18 @@ private slots:
 
     void remoteTemplateReplacesTheChartAddress()
     {
-        const QString replacement = m_server->baseUrl().toString()
-                                    + QStringLiteral("/um/metco/mgram_pict.php?ntype=%ntype%"
-                                                     "&fdate=%fdate%&row=%row%&col=%col%"
-                                                     "&lang=%lang%&dummy=%dummy%&v=2");
+        const QString replacement =
+            m_server->baseUrl().toString() + QStringLiteral("/um/metco/mgram_pict.php?ntype=%ntype%"
+                                                            "&fdate=%fdate%&row=%row%&col=%col%"
+                                                            "&lang=%lang%&dummy=%dummy%&v=2");
         m_server->setConfigDocument(
             QJsonDocument(QJsonObject{{"update_url", "true"}, {"url", replacement}}).toJson());
         start(preferencesFile(""));
         QTRY_COMPARE(messages("-> New URL: "), QStringList{"-> New URL: " + replacement});
         QCOMPARE(mgramUrlTemplate, replacement);
         state()->_reload();
-        QTRY_VERIFY(m_server->requests(Endpoint::Chart).size() >= 1
-                    && m_server->requests(Endpoint::Chart).last().query().endsWith("&v=2"));
+        QTRY_VERIFY(m_server->requests(Endpoint::Chart).size() >= 1 &&
+                    m_server->requests(Endpoint::Chart).last().query().endsWith("&v=2"));
     }
 };
 

@@ -55,7 +55,9 @@ private:
         HomeServices s;
         s.forecastBaseUrl = QStringLiteral("http://127.0.0.1:9"); // nothing answers there
         s.preferencesFile = m_dir.filePath(QStringLiteral("prefs%1.conf").arg(m_log.size()));
-        s.packageInfo = [this] { return m_info->future(); };
+        s.packageInfo = [this] {
+            return m_info->future();
+        };
         return s;
     }
 
@@ -237,19 +239,19 @@ private slots:
         QTest::addColumn<Qt::ApplicationState>("lifecycle");
         QTest::addColumn<bool>("reloads");
         const qint64 load = 1797339590000;
-        QTest::newRow("resumed after 60000 ms") << load << qint64(60000) << Qt::ApplicationActive
-                                                << false;
-        QTest::newRow("resumed after 60001 ms") << load << qint64(60001) << Qt::ApplicationActive
-                                                << true;
+        QTest::newRow("resumed after 60000 ms")
+            << load << qint64(60000) << Qt::ApplicationActive << false;
+        QTest::newRow("resumed after 60001 ms")
+            << load << qint64(60001) << Qt::ApplicationActive << true;
         QTest::newRow("resumed at once") << load << qint64(0) << Qt::ApplicationActive << false;
-        QTest::newRow("inactive after an hour") << load << qint64(3600000)
-                                                << Qt::ApplicationInactive << false;
-        QTest::newRow("hidden after an hour") << load << qint64(3600000)
-                                              << Qt::ApplicationHidden << false;
-        QTest::newRow("suspended after an hour") << load << qint64(3600000)
-                                                 << Qt::ApplicationSuspended << false;
-        QTest::newRow("resumed before any load") << qint64(0) << load << Qt::ApplicationActive
-                                                 << true;
+        QTest::newRow("inactive after an hour")
+            << load << qint64(3600000) << Qt::ApplicationInactive << false;
+        QTest::newRow("hidden after an hour")
+            << load << qint64(3600000) << Qt::ApplicationHidden << false;
+        QTest::newRow("suspended after an hour")
+            << load << qint64(3600000) << Qt::ApplicationSuspended << false;
+        QTest::newRow("resumed before any load")
+            << qint64(0) << load << Qt::ApplicationActive << true;
     }
 
     void resumeRule()

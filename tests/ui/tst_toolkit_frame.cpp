@@ -79,7 +79,8 @@ private slots:
         const QColor dimmed = window.grab().toImage().pixelColor(5, 5);
         QVERIFY(qAbs(dimmed.red() - under.red() * (255 - 0x8A) / 255) <= 2);
 
-        QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, card.topLeft() + QPoint(30, 30));
+        QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {},
+                          card.topLeft() + QPoint(30, 30));
         QCOMPARE(dismissed.size(), 0);
         QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, QPoint(5, 5));
         QCOMPARE(dismissed.size(), 1);
@@ -93,9 +94,8 @@ private slots:
         window.show();
         auto *dialog = new ModalDialog(&window);
         bool visibleDuringAction = true;
-        QPushButton *ok = dialog->addAction(QStringLiteral("ОК"), [&] {
-            visibleDuringAction = dialog->isVisible();
-        });
+        QPushButton *ok = dialog->addAction(QStringLiteral("ОК"),
+                                            [&] { visibleDuringAction = dialog->isVisible(); });
         dialog->open();
         QTest::mouseClick(ok, Qt::LeftButton);
         QVERIFY(!visibleDuringAction);
@@ -117,10 +117,12 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("path");
-        QTest::newRow("filled") << "star" << ":/assets/icons/filled/star.svg";
+        QTest::newRow("filled") << "star"
+                                << ":/assets/icons/filled/star.svg";
         QTest::newRow("outlined") << "location_on_outlined"
                                   << ":/assets/icons/outlined/location_on.svg";
-        QTest::newRow("info outline") << "info_outline" << ":/assets/icons/outlined/info.svg";
+        QTest::newRow("info outline") << "info_outline"
+                                      << ":/assets/icons/outlined/info.svg";
     }
 
     void iconNames()

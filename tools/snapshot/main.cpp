@@ -44,10 +44,9 @@ int main(int argc, char *argv[])
     const QCommandLineOption noInfoOption(
         QStringLiteral("no-package-info"),
         QStringLiteral("Never deliver the package information (the first screen)."));
-    const QCommandLineOption serviceOption(QStringLiteral("service"),
-                                           QStringLiteral("Base URL of the stand-in."),
-                                           QStringLiteral("url"),
-                                           QStringLiteral("http://127.0.0.1:8765"));
+    const QCommandLineOption serviceOption(
+        QStringLiteral("service"), QStringLiteral("Base URL of the stand-in."),
+        QStringLiteral("url"), QStringLiteral("http://127.0.0.1:8765"));
     const QCommandLineOption waitOption(QStringLiteral("wait"),
                                         QStringLiteral("Longest wait for the chart, in ms."),
                                         QStringLiteral("ms"), QStringLiteral("5000"));
@@ -78,8 +77,8 @@ int main(int argc, char *argv[])
             values = {0, city[0], city[1], city[2], values.adv, {}};
         }
         values.adv = parser.isSet(adsOption);
-        values.favorites = PreferencesStore::decodeFavorites(parser.value(favOption))
-                               .value_or(QList<qint64>{});
+        values.favorites =
+            PreferencesStore::decodeFavorites(parser.value(favOption)).value_or(QList<qint64>{});
         store.write(values);
     }
 
@@ -87,8 +86,9 @@ int main(int argc, char *argv[])
     options.configBaseUrl = parser.value(serviceOption);
     options.home.forecastBaseUrl = parser.value(serviceOption);
     options.home.preferencesFile = store.fileName();
-    mgramUrlTemplate = parser.value(serviceOption) + defaultMgramUrlTemplate().mid(
-                           defaultMgramUrlTemplate().indexOf(QStringLiteral("/um/")));
+    mgramUrlTemplate =
+        parser.value(serviceOption) +
+        defaultMgramUrlTemplate().mid(defaultMgramUrlTemplate().indexOf(QStringLiteral("/um/")));
     if (parser.isSet(noInfoOption)) {
         options.home.packageInfo = [] {
             QFutureInterface<PackageInfo> never;

@@ -165,13 +165,14 @@ void ModalDialog::placeCard()
     // The content starts 16 below a title, 24 below the top without one.
     m_cardLayout->setContentsMargins(24, 24, 24, 24);
     m_cardLayout->setSpacing(m_title->isVisibleTo(m_card) ? 16 : 0);
-    const QRect area = rect().adjusted(insetHorizontal, insetVertical, -insetHorizontal,
-                                       -insetVertical);
+    const QRect area =
+        rect().adjusted(insetHorizontal, insetVertical, -insetHorizontal, -insetVertical);
     const QSize hint = m_card->sizeHint();
     const int w = std::clamp(hint.width(), std::min(minCardWidth, area.width()), area.width());
-    const int h = std::min(m_card->heightForWidth(w) > 0 ? m_card->heightForWidth(w) : hint.height(),
-                           area.height());
-    m_card->setGeometry(area.x() + (area.width() - w) / 2, area.y() + (area.height() - h) / 2, w, h);
+    const int h = std::min(
+        m_card->heightForWidth(w) > 0 ? m_card->heightForWidth(w) : hint.height(), area.height());
+    m_card->setGeometry(area.x() + (area.width() - w) / 2, area.y() + (area.height() - h) / 2, w,
+                        h);
 }
 
 } // namespace toolkit

@@ -17,7 +17,7 @@ namespace toolkit {
 struct DialogShape
 {
     qreal radius = 28.0;
-    QColor lineColor;   ///< no line when invalid
+    QColor lineColor; ///< no line when invalid
     qreal lineWidth = 0.0;
 };
 

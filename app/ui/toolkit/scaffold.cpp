@@ -81,8 +81,8 @@ bool Scaffold::eventFilter(QObject *watched, QEvent *event)
         default:
             break;
         }
-    } else if (event->type() == QEvent::Move || event->type() == QEvent::Resize
-               || event->type() == QEvent::Show || event->type() == QEvent::Hide) {
+    } else if (event->type() == QEvent::Move || event->type() == QEvent::Resize ||
+               event->type() == QEvent::Show || event->type() == QEvent::Hide) {
         QTimer::singleShot(0, this, &Scaffold::updateFloatingMask);
     }
     return QWidget::eventFilter(watched, event);

@@ -26,8 +26,8 @@ inline const QColor inverseSurface{0xFF2C3134u};
 inline const QColor onInverseSurface{0xFFEDF1F5u};
 inline const QColor error{0xFFBA1A1Au};
 
-inline const QColor blue{0xFF2196F3u};   ///< palette blue 500
-inline const QColor red{0xFFF44336u};    ///< palette red 500
+inline const QColor blue{0xFF2196F3u}; ///< palette blue 500
+inline const QColor red{0xFFF44336u};  ///< palette red 500
 inline const QColor white{0xFFFFFFFFu};
 inline const QColor black{0xFF000000u};
 inline const QColor barrier{QColor::fromRgba(0x8A000000u)};
