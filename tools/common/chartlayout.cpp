@@ -12,7 +12,7 @@ constexpr int TimeFooterHeight = 18;
 constexpr int CaptionHeight = 17;
 constexpr int PanelGap = 5;
 
-struct PanelSpec
+struct PanelRecipe
 {
     ChartPanelKind kind;
     int weight; // share of the height left for plots
@@ -20,7 +20,7 @@ struct PanelSpec
     const char *serviceCaption;
 };
 
-constexpr std::array<PanelSpec, 5> Specs{{
+constexpr std::array<PanelRecipe, 5> Recipes{{
     {ChartPanelKind::Temperature, 3, "Температура, °C", "Temperature [°C]"},
     {ChartPanelKind::Precipitation, 2, "Осадки, мм", "Precipitation [mm/h]"},
     {ChartPanelKind::Pressure, 2, "Давление, гПа", "Sea level pressure [hPa]"},
@@ -56,24 +56,24 @@ ChartLayout chartLayout(int width, int height)
     layout.axisStrip = QRect(0, top, AxisWidth, bottom - top);
 
     int totalWeight = 0;
-    for (const PanelSpec &spec : Specs)
-        totalWeight += spec.weight;
-    const int fixed = int(Specs.size()) * (CaptionHeight + PanelGap);
-    const int plotSpace = std::max(int(Specs.size()) * 10, bottom - top - fixed);
+    for (const PanelRecipe &recipe : Recipes)
+        totalWeight += recipe.weight;
+    const int fixed = int(Recipes.size()) * (CaptionHeight + PanelGap);
+    const int plotSpace = std::max(int(Recipes.size()) * 10, bottom - top - fixed);
 
     // Distribute the plot heights by weight; the last panel takes the rounding remainder so the
     // panels end exactly on the time footer.
     int y = top;
     int used = 0;
-    for (size_t i = 0; i < Specs.size(); ++i) {
-        const PanelSpec &spec = Specs[i];
+    for (size_t i = 0; i < Recipes.size(); ++i) {
+        const PanelRecipe &recipe = Recipes[i];
         const int plotHeight =
-            i + 1 == Specs.size() ? plotSpace - used : plotSpace * spec.weight / totalWeight;
+            i + 1 == Recipes.size() ? plotSpace - used : plotSpace * recipe.weight / totalWeight;
         used += plotHeight;
         ChartPanel panel;
-        panel.kind = spec.kind;
-        panel.caption = QString::fromUtf8(spec.caption);
-        panel.serviceCaption = QString::fromUtf8(spec.serviceCaption);
+        panel.kind = recipe.kind;
+        panel.caption = QString::fromUtf8(recipe.caption);
+        panel.serviceCaption = QString::fromUtf8(recipe.serviceCaption);
         y += PanelGap;
         panel.frame = QRect(0, y, width, CaptionHeight + plotHeight);
         panel.captionRect = QRect(AxisWidth, y, width - AxisWidth - RightMargin, CaptionHeight);

@@ -32,7 +32,7 @@ struct TextStyle
     [[nodiscard]] TextStyle withItalic(bool on) const;
     [[nodiscard]] TextStyle withDecoration(TextDecoration d) const;
 
-    /// Colours compare by validity and ARGB value, whatever their colour spec.
+    /// Colours compare by validity and ARGB value, whatever their colour model.
     friend bool operator==(const TextStyle &a, const TextStyle &b);
 };
 
