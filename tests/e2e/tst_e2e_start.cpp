@@ -53,6 +53,16 @@ QRegularExpression logLine(const QString &messagePattern)
     return QRegularExpression(stamp + messagePattern);
 }
 
+/// Starts the application offscreen with `configHome` as its configuration folder.
+void startApp(QProcess &app, const QString &configHome)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    app.setProcessEnvironment(env);
+    app.start(QStringLiteral(NUBESKA_APP_EXE), {});
+}
+
 } // namespace
 
 class EndToEndStartTest : public QObject
@@ -71,12 +81,8 @@ private slots:
                  qPrintable(QString::fromUtf8(standin.readAllStandardError())));
 
         QTemporaryDir home;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         QProcess app;
-        app.setProcessEnvironment(env);
-        app.start(QStringLiteral(NUBESKA_APP_EXE), {});
+        startApp(app, home.filePath(QStringLiteral("config")));
         QVERIFY(app.waitForStarted());
         LineReader out(app);
 
@@ -122,13 +128,8 @@ private slots:
         QFile blocker(home.filePath(QStringLiteral("file")));
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"),
-                   blocker.fileName() + QStringLiteral("/config"));
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         QProcess app;
-        app.setProcessEnvironment(env);
-        app.start(QStringLiteral(NUBESKA_APP_EXE), {});
+        startApp(app, blocker.fileName() + QStringLiteral("/config"));
         QVERIFY(app.waitForStarted());
         LineReader out(app);
         QVERIFY2(out.waitFor(logLine(QStringLiteral("-> Screen size: ")), 5000),

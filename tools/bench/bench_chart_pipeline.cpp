@@ -15,18 +15,33 @@ using nubeska::ImageEx;
 
 namespace {
 
+/// PNG with the encoder's default settings, as a web service would send it.
+QByteArray encodeWithDefaults(const QImage &image)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter(&buffer, "png").write(image);
+    return png;
+}
+
 /// A 540x900 synthetic meteogram as the service would send it.
 const QByteArray &chartBytes()
 {
-    static const QByteArray bytes = [] {
-        const QImage chart = standin::renderChart(339, 241, QStringLiteral("2026121506"), 540, 900);
-        QByteArray png;
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        QImageWriter(&buffer, "png").write(chart);
-        return png;
-    }();
+    static const QByteArray bytes =
+        encodeWithDefaults(standin::renderChart(339, 241, QStringLiteral("2026121506"), 540, 900));
     return bytes;
+}
+
+/// What the loading sequence does after the download: decode, crop the banner, make the
+/// display element.
+DisplayPicture displayedChart()
+{
+    ImageEx container;
+    container.bytes = chartBytes();
+    container.image = ImageEx::decode(*container.bytes);
+    container.imageCrop(container.width(), container.height());
+    return container.imageAsPng();
 }
 
 void decodeOnly(benchmark::State &state)
@@ -37,16 +52,10 @@ void decodeOnly(benchmark::State &state)
     }
 }
 
-/// What the loading sequence does after the download: decode, crop the banner, make the
-/// display element.
 void decodeCropDisplay(benchmark::State &state)
 {
     for (auto _ : state) {
-        ImageEx container;
-        container.bytes = chartBytes();
-        container.image = ImageEx::decode(*container.bytes);
-        container.imageCrop(container.width(), container.height());
-        DisplayPicture picture = container.imageAsPng();
+        DisplayPicture picture = displayedChart();
         benchmark::DoNotOptimize(picture);
     }
 }
@@ -55,11 +64,7 @@ void decodeCropDisplay(benchmark::State &state)
 void decodeCropDisplayWithPng(benchmark::State &state)
 {
     for (auto _ : state) {
-        ImageEx container;
-        container.bytes = chartBytes();
-        container.image = ImageEx::decode(*container.bytes);
-        container.imageCrop(container.width(), container.height());
-        QByteArray png = container.imageAsPng().png();
+        QByteArray png = displayedChart().png();
         benchmark::DoNotOptimize(png);
     }
 }
@@ -69,10 +74,7 @@ void defaultPngEncoding(benchmark::State &state)
 {
     const QImage image = *ImageEx::decode(chartBytes());
     for (auto _ : state) {
-        QByteArray png;
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        QImageWriter(&buffer, "png").write(image);
+        QByteArray png = encodeWithDefaults(image);
         benchmark::DoNotOptimize(png);
     }
 }

@@ -74,6 +74,11 @@ bool Scaffold::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_floating) {
         switch (event->type()) {
         case QEvent::ChildAdded:
+            // Floating widgets move and show themselves; the mask follows them.
+            if (auto *child = qobject_cast<QWidget *>(static_cast<QChildEvent *>(event)->child()))
+                child->installEventFilter(this);
+            QTimer::singleShot(0, this, &Scaffold::updateFloatingMask);
+            break;
         case QEvent::ChildRemoved:
         case QEvent::LayoutRequest:
             QTimer::singleShot(0, this, &Scaffold::updateFloatingMask);
@@ -110,12 +115,9 @@ void Scaffold::updateFloatingMask()
     // The layer takes input only where its children are, so the body stays usable around them.
     QRegion region;
     for (QObject *child : m_floating->children()) {
-        if (auto *w = qobject_cast<QWidget *>(child)) {
-            w->removeEventFilter(this);
-            w->installEventFilter(this);
-            if (w->isVisibleTo(m_floating))
-                region += w->geometry();
-        }
+        auto *w = qobject_cast<QWidget *>(child);
+        if (w && w->isVisibleTo(m_floating))
+            region += w->geometry();
     }
     if (region.isEmpty())
         region = QRect(-1, -1, 1, 1); // an empty mask would mean "no mask"
