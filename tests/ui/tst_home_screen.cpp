@@ -1,7 +1,7 @@
 #include "core/appstate.h"
 #include "core/clock.h"
 #include "core/global.h"
-#include "forecastview.h"
+#include "forecast/forecastview.h"
 #include "myhomepagestate.h"
 #include "testsupport.h"
 #include "toolkit/theme.h"

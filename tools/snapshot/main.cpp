@@ -3,7 +3,7 @@
 
 #include "core/appstate.h"
 #include "core/preferencesstore.h"
-#include "forecastview.h"
+#include "forecast/forecastview.h"
 #include "myapp.h"
 #include "myhomepage.h"
 #include "toolkit/theme.h"
