@@ -14,6 +14,8 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include <stdexcept>
+
 namespace nubeska {
 
 namespace {
@@ -150,23 +152,18 @@ void ForecastView::setRun(QFuture<DisplayPicture> run)
         m_picture = {};
     }
     build();
-    // Runs are never cancelled and may outlive this view, so the view is held weakly (a
-    // continuation context that dies first is an assertion in Qt 6.4).
-    run.then([view = QPointer(this), serial](const DisplayPicture &picture) {
-           if (!view || serial != view->m_runSerial)
-               return;
-           view->m_outcome = Outcome::Picture;
-           view->m_picture = picture;
-           view->build();
-       })
-        .onFailed([view = QPointer(this), serial] {
+    // Runs may outlive this view, so the view is held weakly (a continuation context that dies
+    // first is an assertion in Qt 6.4). A run that ends without an outcome counts as failed, so
+    // that it cannot leave the spinner turning.
+    run.onCanceled([]() -> DisplayPicture { throw std::runtime_error("run ended without outcome"); })
+        .then([view = QPointer(this), serial](const DisplayPicture &picture) {
             if (!view || serial != view->m_runSerial)
                 return;
-            view->m_outcome = Outcome::Error;
+            view->m_outcome = Outcome::Picture;
+            view->m_picture = picture;
             view->build();
         })
-        .onCanceled([view = QPointer(this), serial] {
-            // A run that ends without an outcome must not leave the spinner turning forever.
+        .onFailed([view = QPointer(this), serial] {
             if (!view || serial != view->m_runSerial)
                 return;
             view->m_outcome = Outcome::Error;
