@@ -224,6 +224,9 @@ private slots:
         completeWithChart(newRun());
         QVERIFY(m_view->isChartHeldBack());
         QVERIFY(messages().isEmpty()); // the chart is not built behind the gate
+        configData = QJsonObject{};
+        QVERIFY(m_view->isChartHeldBack()); // still behind the loading layout
+        QCOMPARE(m_view->showing(), ForecastView::Showing::Loading);
         newRun();
         QVERIFY(!m_view->isChartHeldBack()); // a new run lets go of the earlier picture
     }

@@ -173,7 +173,9 @@ void ForecastView::setRun(QFuture<DisplayPicture> run)
 
 bool ForecastView::isChartHeldBack() const
 {
-    return m_outcome == Outcome::Picture && !configData;
+    // Decided by what was built, not by the configuration now: the configuration may just have
+    // arrived, with the chart still behind the loading layout.
+    return m_outcome == Outcome::Picture && m_showing != Showing::Chart;
 }
 
 toolkit::ZoomPanView *ForecastView::chartView() const

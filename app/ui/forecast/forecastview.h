@@ -54,7 +54,8 @@ public:
     [[nodiscard]] Showing showing() const { return m_showing; }
     /// The picture of the newest run, once it has completed with one.
     [[nodiscard]] const DisplayPicture &picture() const { return m_picture; }
-    /// The newest run's chart is ready but waits for the remote configuration.
+    /// The newest run's chart is ready but was kept behind the loading layout for want of the
+    /// remote configuration.
     [[nodiscard]] bool isChartHeldBack() const;
 
     /// While the chart is shown: its zoom-and-pan view and the overlay over the chart.

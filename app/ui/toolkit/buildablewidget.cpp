@@ -35,6 +35,7 @@ void BuildableWidget::setResizeSettleTime(int ms)
     m_settleMs = std::max(0, ms);
     if (!m_settle) {
         m_settle = new QTimer(this);
+        m_settle->setObjectName(QStringLiteral("resizeSettleTimer"));
         m_settle->setSingleShot(true);
         connect(m_settle, &QTimer::timeout, this, &BuildableWidget::sizeSettled);
     }
