@@ -7,6 +7,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 
 using namespace nubeska;
@@ -135,6 +137,74 @@ private slots:
         p.end();
         QVERIFY(qAbs(qRed(canvas.pixel(5, 5)) - 128) <= 2);
         QCOMPARE(qAlpha(canvas.pixel(5, 5)), 255);
+    }
+
+    // The painter leaves out what only fully transparent mask pixels reach; what it draws must
+    // be exactly what drawing the whole mask gives, at any scale and offset.
+    void leavingOutTransparentPartsChangesNoPixel_data()
+    {
+        QTest::addColumn<qreal>("scale");
+        QTest::addColumn<QPointF>("offset");
+        QTest::addColumn<qreal>("pixelRatio");
+        QTest::newRow("as is") << 1.0 << QPointF() << 1.0;
+        QTest::newRow("zoomed 5x, fractional offset") << 5.0 << QPointF(-333.3, -71.6) << 1.0;
+        QTest::newRow("scaled down") << 0.37 << QPointF(0.4, 0.7) << 1.0;
+        QTest::newRow("zoomed 2.3x at pixel ratio 2") << 2.3 << QPointF(-40.25, -9.5) << 2.0;
+    }
+
+    void leavingOutTransparentPartsChangesNoPixel()
+    {
+        QFETCH(qreal, scale);
+        QFETCH(QPointF, offset);
+        QFETCH(qreal, pixelRatio);
+        // Mostly transparent, with spots at tile corners, the image's edges and one lone pixel.
+        QImage mask(100, 70, QImage::Format_ARGB32_Premultiplied);
+        mask.fill(Qt::transparent);
+        QPainter spots(&mask);
+        spots.fillRect(QRect(14, 14, 4, 4), QColor(255, 0, 0, 200));
+        spots.fillRect(QRect(0, 40, 100, 2), QColor(0, 0, 255, 90));
+        spots.fillRect(QRect(96, 0, 4, 70), QColor(0, 160, 0, 255));
+        spots.end();
+        mask.setPixel(47, 63, qPremultiply(qRgba(255, 255, 0, 128)));
+        const BlendModePainter painter(mask, QPainter::CompositionMode_SourceOver, 7.0);
+        QVERIFY(!painter.visibleParts().isEmpty());
+        QVERIFY(painter.visibleParts().size() > 1); // the test is about leaving parts out
+
+        const QSizeF area(300, 210);
+        const auto render = [&](const std::function<void(QPainter &)> &draw) {
+            QImage canvas(QSize(320, 240) * pixelRatio, QImage::Format_ARGB32_Premultiplied);
+            canvas.setDevicePixelRatio(pixelRatio);
+            canvas.fill(qRgb(30, 30, 30));
+            QPainter p(&canvas);
+            p.translate(offset);
+            p.scale(scale, scale);
+            draw(p);
+            p.end();
+            return canvas;
+        };
+        const QImage drawn = render([&](QPainter &p) { painter.paint(p, area); });
+        const QImage whole = render([&](QPainter &p) {
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            p.drawImage(BlendModePainter::destination(area, 7.0), mask, QRectF(mask.rect()));
+        });
+        // Equal up to the rounding of the blending routines (one level of a channel).
+        int largest = 0;
+        for (int y = 0; y < drawn.height(); ++y) {
+            for (int x = 0; x < drawn.width(); ++x) {
+                const QRgb a = drawn.pixel(x, y);
+                const QRgb b = whole.pixel(x, y);
+                largest = std::max({largest, qAbs(qRed(a) - qRed(b)), qAbs(qGreen(a) - qGreen(b)),
+                                    qAbs(qBlue(a) - qBlue(b))});
+            }
+        }
+        QVERIFY2(largest <= 1, qPrintable(QString::number(largest)));
+    }
+
+    void fullyTransparentMaskDrawsNothing()
+    {
+        const BlendModePainter painter(solid({8, 8}, 0), QPainter::CompositionMode_SourceOver, 0.0);
+        QVERIFY(painter.visibleParts().isEmpty());
+        QCOMPARE(qAlpha(paintedBy(painter, {50, 50}).pixel(25, 25)), 0);
     }
 
     void repaintOnlyForADifferentPainter()

@@ -1,9 +1,13 @@
 #pragma once
 
 #include <QImage>
+#include <QList>
 #include <QPainter>
+#include <QRect>
 #include <QRectF>
 #include <QSizeF>
+
+#include <memory>
 
 namespace nubeska {
 
@@ -18,7 +22,9 @@ public:
                      double verticalAmendment);
 
     /// Paints on `canvas` over an area of `size`, origin at the canvas's top left. Only draws the
-    /// picture it holds: nothing is read or decoded here.
+    /// picture it holds: nothing is read or decoded here. Under source-over, the parts of the
+    /// destination that only fully transparent mask pixels reach are left out: the same result,
+    /// without blending nothing over most of a zoomed chart.
     void paint(QPainter &canvas, const QSizeF &size) const;
 
     /// Whether a newly built painter draws differently from `old`.
@@ -32,10 +38,15 @@ public:
     [[nodiscard]] QPainter::CompositionMode blendMode() const { return m_blendMode; }
     [[nodiscard]] double verticalAmendment() const { return m_verticalAmendment; }
 
+    /// The rectangles of the mask, in its pixels, outside which it is fully transparent (a margin
+    /// of one pixel included, which smooth scaling reaches); empty for a fully transparent mask.
+    [[nodiscard]] const QList<QRect> &visibleParts() const { return *m_visibleParts; }
+
 private:
     QImage m_maskImage;
     QPainter::CompositionMode m_blendMode;
     double m_verticalAmendment;
+    std::shared_ptr<const QList<QRect>> m_visibleParts;
 };
 
 } // namespace nubeska
