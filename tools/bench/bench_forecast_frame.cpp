@@ -1,10 +1,13 @@
 // One frame of the forecast view at 1920x1080 with a 540x900 chart zoomed 5x under its mask,
-// against the floor of a single drawImage of the same visible part of the chart.
+// against the floor of a single drawImage of the same visible part of the chart. A third case
+// paints the chart and a mask that is translucent everywhere straight onto the frame, without
+// the view: the most a mask can add, since nothing of it can be left out.
 
 #include "chartrenderer.h"
 #include "core/appstate.h"
 #include "core/displaypicture.h"
 #include "core/imageex.h"
+#include "forecast/blendmodepainter.h"
 #include "forecast/blendmodewidgetstate.h"
 #include "forecast/forecastview.h"
 #include "toolkit/zoompanview.h"
@@ -114,10 +117,30 @@ void drawImageFloor(benchmark::State &state)
     }
 }
 
+void chartUnderTranslucentMask(benchmark::State &state)
+{
+    Scene &s = scene();
+    QImage mask(540, 540, QImage::Format_ARGB32_Premultiplied);
+    mask.fill(QColor(254, 249, 238, 90));
+    const BlendModePainter painter(mask, QPainter::CompositionMode_SourceOver, 7.5);
+    const QRectF chartRect = s.view.chartRect();
+    QImage frame(frameSize, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        QPainter canvas(&frame);
+        canvas.setRenderHint(QPainter::SmoothPixmapTransform);
+        canvas.drawImage(chartRect, s.chart);
+        canvas.translate(chartRect.topLeft());
+        painter.paint(canvas, chartRect.size());
+        canvas.end();
+        benchmark::DoNotOptimize(frame.constBits());
+    }
+}
+
 } // namespace
 
-BENCHMARK(drawImageFloor)->Unit(benchmark::kMillisecond);
-BENCHMARK(forecastViewFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(drawImageFloor)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(forecastViewFrame)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(chartUnderTranslucentMask)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 int main(int argc, char **argv)
 {
