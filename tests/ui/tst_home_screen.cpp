@@ -365,6 +365,47 @@ private slots:
         QCOMPARE(app.size(), QSize(480, 800));
     }
 
+    void chartFromTheStandInLogsItsAmendmentAndMask_data()
+    {
+        QTest::addColumn<QSize>("chart");
+        QTest::addColumn<bool>("bannerRemoved");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("540x660") << QSize(540, 660) << false
+                                 << QStringList{"-> verticalAmendment = 5.5",
+                                                "-> Mask: assets/images/mgram_mask_540.png"};
+        QTest::newRow("banner removed") << QSize(540, 660) << true
+                                        << QStringList{"-> verticalAmendment = 0.0",
+                                                       "-> Mask: assets/images/mgram_mask_540.png"};
+        QTest::newRow("630x900") << QSize(630, 900) << false
+                                 << QStringList{"-> verticalAmendment = 7.5",
+                                                "-> Mask: assets/images/mgram_mask_630.png"};
+        QTest::newRow("600x800") << QSize(600, 800) << false
+                                 << QStringList{"-> verticalAmendment = 6.666666666666667",
+                                                "-> Mask: assets/images/transp_mask.png"};
+    }
+
+    void chartFromTheStandInLogsItsAmendmentAndMask()
+    {
+        QFETCH(QSize, chart);
+        QFETCH(bool, bannerRemoved);
+        QFETCH(QStringList, lines);
+        auto server = startStandIn();
+        QVERIFY(server);
+        server->setChartSize(chart);
+        configData = QJsonObject{};
+        adsRemoved = bannerRemoved; // the store is empty, so the preference load keeps it
+        showStateWithForecast(QSize(480, 800), server.get());
+        QTRY_COMPARE(m_state->forecastView()->showing(), ForecastView::Showing::Chart);
+        QStringList logged;
+        for (const QString &line : m_log) {
+            const QString message = testsupport::logMessage(line);
+            if (message.startsWith(QStringLiteral("-> verticalAmendment = ")) ||
+                message.startsWith(QStringLiteral("-> Mask: ")))
+                logged << message;
+        }
+        QCOMPARE(logged, lines);
+    }
+
     void dragResizeIsOneRebuild()
     {
         auto server = startStandIn();
