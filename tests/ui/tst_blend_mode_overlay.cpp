@@ -211,10 +211,10 @@ private slots:
     {
         const QImage mask = solid({2, 2}, qRgb(1, 2, 3));
         const BlendModePainter old(mask, QPainter::CompositionMode_SourceOver, 7.5);
-        QVERIFY(!BlendModePainter(mask, QPainter::CompositionMode_SourceOver, 7.5)
-                     .shouldRepaint(old));
-        QVERIFY(BlendModePainter(mask, QPainter::CompositionMode_SourceOver, 5.5)
-                    .shouldRepaint(old));
+        QVERIFY(
+            !BlendModePainter(mask, QPainter::CompositionMode_SourceOver, 7.5).shouldRepaint(old));
+        QVERIFY(
+            BlendModePainter(mask, QPainter::CompositionMode_SourceOver, 5.5).shouldRepaint(old));
         QVERIFY(BlendModePainter(mask, QPainter::CompositionMode_Multiply, 7.5).shouldRepaint(old));
         QVERIFY(BlendModePainter(solid({2, 2}, qRgb(1, 2, 3)), QPainter::CompositionMode_SourceOver,
                                  7.5)
@@ -254,7 +254,7 @@ private slots:
         QCOMPARE(state->painter()->verticalAmendment(), 5.5);
         QCOMPARE(state->painter()->maskImage().cacheKey(), mask);
         QCOMPARE(state->_future.result().cacheKey(), mask); // no second load
-        QCOMPARE(newChild->parentWidget(), state.get()); // the covered part is the new one
+        QCOMPARE(newChild->parentWidget(), state.get());    // the covered part is the new one
         QVERIFY(newChild->isVisible());
         QCOMPARE(newChild->geometry(), state->rect());
     }

@@ -108,9 +108,10 @@ private:
         run.succeed(DisplayPicture(stripedChart(size)));
     }
 
-    void waitForMask()
+    [[nodiscard]] bool maskArrives() const
     {
-        QTRY_VERIFY(m_view->overlay() && m_view->overlay()->isMaskReady());
+        return QTest::qWaitFor(
+            [this] { return m_view->overlay() && m_view->overlay()->isMaskReady(); });
     }
 
     /// What the view shows, read from what is visible: L(oading), E(rror) or C(hart).
@@ -196,7 +197,9 @@ private slots:
         QCOMPARE(shown(), QLatin1Char('L'));
         for (qsizetype i = 0; i < steps.size(); ++i) {
             const QStringList step = steps[i].split(QLatin1Char(' '));
-            const auto run = [&] { return m_runs.at(step.value(1).toInt() - 1).get(); };
+            const auto run = [&] {
+                return m_runs.at(step.value(1).toInt() - 1).get();
+            };
             if (step[0] == QLatin1String("run"))
                 newRun();
             else if (step[0] == QLatin1String("ok"))
@@ -269,7 +272,7 @@ private slots:
         QCOMPARE(QString::number(m_view->overlay()->verticalAmendment, 'f',
                                  QLocale::FloatingPointShortest),
                  QString(amendment).remove(QRegularExpression(QStringLiteral("\\.0$"))));
-        waitForMask();
+        QVERIFY(maskArrives());
     }
 
     void noWidthSelectsTheTransparentMask()
@@ -293,7 +296,7 @@ private slots:
         QCOMPARE(zoom->minScale(), toolkit::ZoomTransform::defaultMinScale);
         // Scaled down by 2/3 to the area's height, centred; the overlay covers just the chart.
         QCOMPARE(m_view->chartRect(), QRectF(20, 0, 360, 600));
-        waitForMask();
+        QVERIFY(maskArrives());
         QCOMPARE(m_view->overlay()->painter()->verticalAmendment(), 7.5);
         QCOMPARE(m_view->overlay()->painter()->blendMode(), QPainter::CompositionMode_SourceOver);
 
@@ -343,10 +346,10 @@ private slots:
             << 1 << QList<int>{1, 1} << QPointF(0, 9000) << 0.2 << QString() << false;
         QTest::newRow("a second finger joins at an update")
             << 1 << QList<int>{1, 2, 1} << QPointF(0, 1500) << 0.2 << reload << true;
-        QTest::newRow("three fingers") << 3 << QList<int>{3} << QPointF(0, 1500) << 0.2 << QString()
-                                       << false;
-        QTest::newRow("no update") << 2 << QList<int>{} << QPointF(0, 1500) << 0.2 << reload
-                                   << true;
+        QTest::newRow("three fingers")
+            << 3 << QList<int>{3} << QPointF(0, 1500) << 0.2 << QString() << false;
+        QTest::newRow("no update")
+            << 2 << QList<int>{} << QPointF(0, 1500) << 0.2 << reload << true;
     }
 
     void swipeRules()
@@ -449,7 +452,7 @@ private slots:
     {
         makeView();
         completeWithChart(newRun());
-        waitForMask();
+        QVERIFY(maskArrives());
         m_log.clear();
         QWidget *zoom = m_view->chartView();
         BlendModeWidgetState *overlay = m_view->overlay();
@@ -483,7 +486,7 @@ private slots:
         imageWidth = 0; // the transparent mask: only the chart's pixels count
         makeView(QSize(270, 450));
         completeWithChart(newRun(), QSize(540, 900));
-        waitForMask();
+        QVERIFY(maskArrives());
         toolkit::ZoomTransform transform = m_view->chartView()->transformState();
         transform.zoomBy(zoom, QPointF(135, 225));
         m_view->chartView()->setTransformState(transform);

@@ -128,9 +128,9 @@ private:
         auto server = std::make_unique<standin::StandInServer>(options);
         if (!server->listen())
             return nullptr;
-        mgramUrlTemplate =
-            server->baseUrl().toString() +
-            defaultMgramUrlTemplate().mid(defaultMgramUrlTemplate().indexOf(QStringLiteral("/um/")));
+        mgramUrlTemplate = server->baseUrl().toString() +
+                           defaultMgramUrlTemplate().mid(
+                               defaultMgramUrlTemplate().indexOf(QStringLiteral("/um/")));
         return server;
     }
 

@@ -129,8 +129,8 @@ void BlendModePainter::paint(QPainter &canvas, const QSizeF &size) const
 
 bool BlendModePainter::shouldRepaint(const BlendModePainter &old) const
 {
-    return m_maskImage.cacheKey() != old.m_maskImage.cacheKey() ||
-           m_blendMode != old.m_blendMode || m_verticalAmendment != old.m_verticalAmendment;
+    return m_maskImage.cacheKey() != old.m_maskImage.cacheKey() || m_blendMode != old.m_blendMode ||
+           m_verticalAmendment != old.m_verticalAmendment;
 }
 
 } // namespace nubeska

@@ -155,7 +155,8 @@ void ForecastView::setRun(QFuture<DisplayPicture> run)
     // Runs may outlive this view, so the view is held weakly (a continuation context that dies
     // first is an assertion in Qt 6.4). A run that ends without an outcome counts as failed, so
     // that it cannot leave the spinner turning.
-    run.onCanceled([]() -> DisplayPicture { throw std::runtime_error("run ended without outcome"); })
+    run.onCanceled(
+           []() -> DisplayPicture { throw std::runtime_error("run ended without outcome"); })
         .then([view = QPointer(this), serial](const DisplayPicture &picture) {
             if (!view || serial != view->m_runSerial)
                 return;
