@@ -74,7 +74,8 @@ QString decodeQr(const QImage &picture, QString *error)
     QProcess process;
     process.start(zbarimg(), {QStringLiteral("--quiet"), QStringLiteral("--raw"), file});
     if (!process.waitForFinished(60000) || process.exitCode() != 0) {
-        *error = QStringLiteral("zbarimg failed: ") + QString::fromUtf8(process.readAllStandardError());
+        *error =
+            QStringLiteral("zbarimg failed: ") + QString::fromUtf8(process.readAllStandardError());
         return {};
     }
     return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
@@ -118,7 +119,9 @@ std::optional<QrGrid> readGrid(const QImage &picture, int quiet)
 // The 15 format bits beside the top left finder, in the standard's order (bit 0 first).
 int formatBits(const QrGrid &grid)
 {
-    const auto at = [&grid](int x, int y) { return grid.dark.at(y).at(x) ? 1 : 0; };
+    const auto at = [&grid](int x, int y) {
+        return grid.dark.at(y).at(x) ? 1 : 0;
+    };
     int bits = 0;
     for (int i = 0; i <= 5; ++i)
         bits |= at(8, i) << i;
@@ -281,8 +284,7 @@ void ShippedPicturesTest::chartUnderItsMaskChangesOnlyTheCaptionRows()
     const int strip = ChartLayout::BannerHeight;
     const QImage chart = standin::renderChart(339, 241, QStringLiteral("2025011500"), width, height)
                              .convertToFormat(QImage::Format_ARGB32);
-    const QImage shownChart =
-        bannerRemoved ? chart.copy(0, strip, width, height - strip) : chart;
+    const QImage shownChart = bannerRemoved ? chart.copy(0, strip, width, height - strip) : chart;
     const double amendment = bannerRemoved ? 0.0 : double(height) / strip;
     const QImage shown = showUnderMask(shownChart, amendment, maskFor(width));
 
@@ -312,7 +314,9 @@ void ShippedPicturesTest::legendShowsEverySeriesInTheChartsOrder()
     QVERIFY(!legend.isNull());
     // Top row at which a colour first appears, within `tolerance` per channel; -1 when never.
     const auto firstRow = [&legend](const QColor &colour, int tolerance) {
-        const auto near = [tolerance](int a, int b) { return std::abs(a - b) <= tolerance; };
+        const auto near = [tolerance](int a, int b) {
+            return std::abs(a - b) <= tolerance;
+        };
         for (int y = 0; y < legend.height(); ++y) {
             for (int x = 0; x < legend.width(); ++x) {
                 const QRgb pixel = legend.pixel(x, y);
@@ -341,7 +345,8 @@ void ShippedPicturesTest::legendShowsEverySeriesInTheChartsOrder()
 
 void ShippedPicturesTest::qrCodeHoldsTheDownloadPageAddress()
 {
-    QVERIFY2(!zbarimg().isEmpty(), "zbarimg is missing: scripts/install-deps.sh installs zbar-tools");
+    QVERIFY2(!zbarimg().isEmpty(),
+             "zbarimg is missing: scripts/install-deps.sh installs zbar-tools");
     const QImage qr = resourcePicture(QStringLiteral("images/qrcode-transp.png"));
     QVERIFY(!qr.isNull());
     const QString address = QStringLiteral("https://%1/nubeska/")
@@ -377,7 +382,8 @@ void ShippedPicturesTest::qrCodeOfOtherAddresses_data()
 void ShippedPicturesTest::qrCodeOfOtherAddresses()
 {
     // Another build setting gives another code, still within the About dialog's box.
-    QVERIFY2(!zbarimg().isEmpty(), "zbarimg is missing: scripts/install-deps.sh installs zbar-tools");
+    QVERIFY2(!zbarimg().isEmpty(),
+             "zbarimg is missing: scripts/install-deps.sh installs zbar-tools");
     QFETCH(QString, address);
     const QImage qr = assetpictures::qrCode(address.toUtf8());
     QVERIFY(!qr.isNull());
@@ -398,9 +404,10 @@ void ShippedPicturesTest::appIconReadsAtEverySize_data()
 void ShippedPicturesTest::appIconReadsAtEverySize()
 {
     QFETCH(int, size);
-    const QImage icon = resourcePicture(
-        QStringLiteral("icons/app/%1x%1/%2.png").arg(size).arg(
-            QLatin1String(nubeska::buildsettings::applicationId)));
+    const QImage icon =
+        resourcePicture(QStringLiteral("icons/app/%1x%1/%2.png")
+                            .arg(size)
+                            .arg(QLatin1String(nubeska::buildsettings::applicationId)));
     QVERIFY(!icon.isNull());
     QCOMPARE(icon.size(), QSize(size, size));
     // A rounded tile: clear corners, an opaque middle, and the light curve and bars standing out

@@ -28,7 +28,7 @@ constexpr int KeyHeight = 24;
 constexpr int KeyGap = 10; // between the key and its explanation
 constexpr int RowGap = 9;
 constexpr int BlockGap = 16;
-constexpr int HeadingGap = 7; // below a heading
+constexpr int HeadingGap = 7;    // below a heading
 constexpr qreal PenScale = 1.25; // lines a little bolder than on the chart, so they read small
 
 using KeyPainter = std::function<void(QPainter &, const QRectF &)>;
@@ -58,9 +58,9 @@ QPolygonF wave(const QRectF &box, double phase, double amplitude)
     constexpr int Steps = 24;
     for (int i = 0; i <= Steps; ++i) {
         const double t = double(i) / Steps;
-        points.append(QPointF(box.left() + t * box.width(),
-                              box.center().y() -
-                                  amplitude * std::sin(2 * std::numbers::pi * t + phase)));
+        points.append(
+            QPointF(box.left() + t * box.width(),
+                    box.center().y() - amplitude * std::sin(2 * std::numbers::pi * t + phase)));
     }
     return points;
 }
@@ -73,12 +73,12 @@ void drawSeriesKey(QPainter &p, const QRectF &box, const ChartSeries &series)
     case SeriesMark::Line:
     case SeriesMark::DashedLine: {
         QPen pen(series.lineColour, width,
-                 series.mark == SeriesMark::DashedLine ? Qt::DashLine : Qt::SolidLine,
-                 Qt::RoundCap, Qt::RoundJoin);
+                 series.mark == SeriesMark::DashedLine ? Qt::DashLine : Qt::SolidLine, Qt::RoundCap,
+                 Qt::RoundJoin);
         if (series.mark == SeriesMark::DashedLine)
             pen.setCapStyle(Qt::FlatCap);
         p.setPen(pen);
-        if (series.kind == ChartSeriesKind::Freezing) { // a level, not a curve
+        if (series.kind == ChartSeriesKind::Freezing) {            // a level, not a curve
             const double y = std::floor(inner.center().y()) + 0.5; // on the pixel grid: crisp
             p.drawLine(QPointF(inner.left(), y), QPointF(inner.right(), y));
         } else {
@@ -178,7 +178,7 @@ Block timeBlock()
                            p.setFont(legendFont(12, true));
                            p.drawText(box, Qt::AlignCenter, QStringLiteral("UTC"));
                        },
-                       QString::fromUtf8("часы по UTC: Москва\u00a0+3, Калининград\u00a0+2")});
+                       QString::fromUtf8("время по UTC (Москва\u00a0+3\u00a0ч)")});
     return block;
 }
 

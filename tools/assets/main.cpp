@@ -97,10 +97,10 @@ int main(int argc, char *argv[])
         parser.isSet(appIconSmall) ? parser.value(appIconSmall) : parser.value(appIcon);
     for (const int size : AppIconSizes) {
         const QString svg = size <= 16 ? small : parser.value(appIcon);
-        ok &= save(assetpictures::svgPicture(svg, size),
-                   out.filePath(QStringLiteral("icons/app/%1x%1/%2.png")
-                                    .arg(size)
-                                    .arg(parser.value(appIconName))));
+        ok &= save(
+            assetpictures::svgPicture(svg, size),
+            out.filePath(
+                QStringLiteral("icons/app/%1x%1/%2.png").arg(size).arg(parser.value(appIconName))));
     }
     return ok ? 0 : 1;
 }

@@ -11,8 +11,8 @@ QImage chartUnderMask(const QImage &chart, const QImage &mask, bool bannerRemove
     if (chart.isNull() || mask.isNull())
         return {};
     const int strip = ChartLayout::BannerHeight;
-    QImage shown = bannerRemoved ? chart.copy(0, strip, chart.width(), chart.height() - strip)
-                                 : chart.copy();
+    QImage shown =
+        bannerRemoved ? chart.copy(0, strip, chart.width(), chart.height() - strip) : chart.copy();
     shown = shown.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     // The overlay's rule: the top edge at H / amendment, with amendment = chart height / strip
     // (0 after removal, when the mask starts at the top).

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <initializer_list>
 
 namespace {
 
@@ -19,7 +18,6 @@ struct PanelRecipe
     int weight; // share of the height left for plots
     const char *caption;
     const char *serviceCaption;
-    std::initializer_list<ChartSeriesKind> series;
 };
 
 QColor withAlpha(QColor colour, int alpha)
@@ -28,41 +26,61 @@ QColor withAlpha(QColor colour, int alpha)
     return colour;
 }
 
+ChartSeries series(ChartPanelKind panel, ChartSeriesKind kind, SeriesMark mark,
+                   const QColor &colour, qreal lineWidth, const char *key, const char *explanation)
+{
+    ChartSeries result;
+    result.panel = panel;
+    result.kind = kind;
+    result.mark = mark;
+    result.colour = colour;
+    if (lineWidth > 0) {
+        result.lineColour = colour;
+        result.lineWidth = lineWidth;
+    }
+    result.key = QString::fromUtf8(key);
+    result.explanation = QString::fromUtf8(explanation);
+    return result;
+}
+
+ChartSeries filled(ChartSeries series, const QColor &top, const QColor &bottom)
+{
+    series.fillTop = top;
+    series.fillBottom = bottom;
+    return series;
+}
+
 QList<ChartSeries> makeSeries()
 {
-    const QColor temperature(0xd7, 0x30, 0x1f);
-    const QColor dewPoint(0x2b, 0x8c, 0x3e);
-    const QColor freezing(0x21, 0x66, 0xac);
-    const QColor rain(0x2b, 0x7b, 0xba);
-    const QColor snow(0x9e, 0xc4, 0xe6);
-    const QColor pressure(0x6a, 0x3d, 0x9a);
+    using enum ChartSeriesKind;
+    using enum SeriesMark;
+    using Panel = ChartPanelKind;
     const QColor wind(0x1f, 0x4e, 0x79);
     const QColor gusts(0xf0, 0x8c, 0x2a);
     const QColor cloud(0x8a, 0x96, 0xa2);
-    const auto text = [](const char *utf8) { return QString::fromUtf8(utf8); };
+    ChartSeries cloudCover =
+        filled(series(Panel::CloudCover, CloudCover, Area, cloud, 1.4, "total", "общая облачность"),
+               withAlpha(cloud, 200), withAlpha(cloud, 90));
+    cloudCover.lineColour = cloud.darker(140);
     // In the order of ChartSeriesKind.
     return {
-        {ChartSeriesKind::Temperature, SeriesMark::Line, temperature, temperature, 2.4, {}, {},
-         text("2 m"), text("температура воздуха на высоте 2 м")},
-        {ChartSeriesKind::DewPoint, SeriesMark::DashedLine, dewPoint, dewPoint, 1.6, {}, {},
-         text("dew point"), text("точка росы: чем ближе к ней, тем влажнее")},
-        {ChartSeriesKind::Freezing, SeriesMark::Line, freezing, freezing, 1.2, {}, {}, {},
-         text("уровень 0 °C")},
-        {ChartSeriesKind::Rain, SeriesMark::Bars, rain, {}, 0, {}, {}, text("rain"),
-         text("дождь, мм за час")},
-        {ChartSeriesKind::Snow, SeriesMark::Bars, snow, {}, 0, {}, {}, text("snow"),
-         text("снег, мм воды за час")},
-        {ChartSeriesKind::Pressure, SeriesMark::Line, pressure, pressure, 2.2, {}, {},
-         text("MSLP"), text("давление на уровне моря")},
-        {ChartSeriesKind::Wind, SeriesMark::Line, wind, wind, 2.2, {}, {}, text("10 m"),
-         text("средний ветер на высоте 10 м")},
-        {ChartSeriesKind::Gusts, SeriesMark::Band, gusts, gusts, 1.4, withAlpha(gusts, 55),
-         withAlpha(gusts, 55), text("gusts"), text("порывы ветра")},
-        {ChartSeriesKind::WindDirection, SeriesMark::Arrows, wind, wind, 1.3, {}, {}, {},
-         text("куда дует ветер")},
-        {ChartSeriesKind::CloudCover, SeriesMark::Area, cloud, cloud.darker(140), 1.4,
-         withAlpha(cloud, 200), withAlpha(cloud, 90), text("total"),
-         text("общая облачность")},
+        series(Panel::Temperature, Temperature, Line, QColor(0xd7, 0x30, 0x1f), 2.4, "2 m",
+               "температура воздуха на высоте 2 м"),
+        series(Panel::Temperature, DewPoint, DashedLine, QColor(0x2b, 0x8c, 0x3e), 1.6, "dew point",
+               "точка росы: чем ближе к ней, тем влажнее"),
+        series(Panel::Temperature, Freezing, Line, QColor(0x21, 0x66, 0xac), 1.2, "",
+               "уровень 0 °C"),
+        series(Panel::Precipitation, Rain, Bars, QColor(0x2b, 0x7b, 0xba), 0, "rain",
+               "дождь, мм за час"),
+        series(Panel::Precipitation, Snow, Bars, QColor(0x9e, 0xc4, 0xe6), 0, "snow",
+               "снег, мм воды за час"),
+        series(Panel::Pressure, Pressure, Line, QColor(0x6a, 0x3d, 0x9a), 2.2, "MSLP",
+               "давление на уровне моря"),
+        series(Panel::Wind, Wind, Line, wind, 2.2, "10 m", "средний ветер на высоте 10 м"),
+        filled(series(Panel::Wind, Gusts, Band, gusts, 1.4, "gusts", "порывы ветра"),
+               withAlpha(gusts, 55), withAlpha(gusts, 55)),
+        series(Panel::Wind, WindDirection, Arrows, wind, 1.3, "", "куда дует ветер"),
+        cloudCover,
     };
 }
 
@@ -73,16 +91,11 @@ const QList<ChartSeries> &allSeries()
 }
 
 constexpr std::array<PanelRecipe, 5> Recipes{{
-    {ChartPanelKind::Temperature, 3, "Температура, °C", "Temperature [°C]",
-     {ChartSeriesKind::Temperature, ChartSeriesKind::DewPoint, ChartSeriesKind::Freezing}},
-    {ChartPanelKind::Precipitation, 2, "Осадки, мм", "Precipitation [mm/h]",
-     {ChartSeriesKind::Rain, ChartSeriesKind::Snow}},
-    {ChartPanelKind::Pressure, 2, "Давление, гПа", "Sea level pressure [hPa]",
-     {ChartSeriesKind::Pressure}},
-    {ChartPanelKind::Wind, 2, "Ветер, м/с", "Wind speed and gusts [m/s]",
-     {ChartSeriesKind::Wind, ChartSeriesKind::Gusts, ChartSeriesKind::WindDirection}},
-    {ChartPanelKind::CloudCover, 2, "Облачность, %", "Cloud cover [%]",
-     {ChartSeriesKind::CloudCover}},
+    {ChartPanelKind::Temperature, 3, "Температура, °C", "Temperature [°C]"},
+    {ChartPanelKind::Precipitation, 2, "Осадки, мм", "Precipitation [mm/h]"},
+    {ChartPanelKind::Pressure, 2, "Давление, гПа", "Sea level pressure [hPa]"},
+    {ChartPanelKind::Wind, 2, "Ветер, м/с", "Wind speed and gusts [m/s]"},
+    {ChartPanelKind::CloudCover, 2, "Облачность, %", "Cloud cover [%]"},
 }};
 
 } // namespace
@@ -145,8 +158,10 @@ ChartLayout chartLayout(int width, int height)
         panel.kind = recipe.kind;
         panel.caption = QString::fromUtf8(recipe.caption);
         panel.serviceCaption = QString::fromUtf8(recipe.serviceCaption);
-        for (const ChartSeriesKind series : recipe.series)
-            panel.series.append(chartSeries(series));
+        for (const ChartSeries &series : allSeries()) {
+            if (series.panel == recipe.kind)
+                panel.series.append(series);
+        }
         y += PanelGap;
         panel.frame = QRect(0, y, width, CaptionHeight + plotHeight);
         panel.captionRect = QRect(AxisWidth, y, width - AxisWidth - RightMargin, CaptionHeight);

@@ -47,26 +47,27 @@ enum class SeriesMark
 
 struct ChartSeries
 {
+    ChartPanelKind panel = ChartPanelKind::Temperature;
     ChartSeriesKind kind = ChartSeriesKind::Temperature;
     SeriesMark mark = SeriesMark::Line;
-    QColor colour;         // the series' own colour: its key in the caption row, bars and arrows
-    QColor lineColour;     // the line as drawn; invalid when there is none
-    qreal lineWidth = 0;   // width of that line
-    QColor fillTop;        // fill of a band or an area at the top; invalid when there is none
-    QColor fillBottom;     // the same at the plot's bottom
-    QString key;           // label beside its key in the caption row; empty: not listed there
-    QString explanation;   // Russian, for the legend
+    QColor colour;       // the series' own colour: its key in the caption row, bars and arrows
+    QColor lineColour;   // the line as drawn; invalid when there is none
+    qreal lineWidth = 0; // width of that line
+    QColor fillTop;      // fill of a band or an area at the top; invalid when there is none
+    QColor fillBottom;   // the same at the plot's bottom
+    QString key;         // label beside its key in the caption row; empty: not listed there
+    QString explanation; // Russian, for the legend
 };
 
 struct ChartPanel
 {
     ChartPanelKind kind = ChartPanelKind::Temperature;
-    QRect frame;            // caption row and plot together, full chart width
-    QRect captionRect;      // row above the plot that holds the panel's title
-    QRect plotRect;         // where the values are drawn; the time axis spans its width
-    QRect axisRect;         // left of the plot, same height: value labels
-    QString caption;        // Russian title, drawn by the mask
-    QString serviceCaption; // English title, drawn by the chart itself
+    QRect frame;               // caption row and plot together, full chart width
+    QRect captionRect;         // row above the plot that holds the panel's title
+    QRect plotRect;            // where the values are drawn; the time axis spans its width
+    QRect axisRect;            // left of the plot, same height: value labels
+    QString caption;           // Russian title, drawn by the mask
+    QString serviceCaption;    // English title, drawn by the chart itself
     QList<ChartSeries> series; // what the panel draws; keys in the caption row in this order
 };
 

@@ -443,8 +443,8 @@ void Painter::pressure()
     m_p.save();
     m_p.setClipRect(plot);
     const ChartSeries &pressure = chartSeries(ChartSeriesKind::Pressure);
-    m_p.setPen(QPen(pressure.lineColour, pressure.lineWidth, Qt::SolidLine, Qt::RoundCap,
-                    Qt::RoundJoin));
+    m_p.setPen(
+        QPen(pressure.lineColour, pressure.lineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     m_p.drawPolyline(line(plot, scale, m_f.pressure));
     m_p.restore();
     panelFrame(panel);
