@@ -32,13 +32,9 @@ inline constexpr int QrQuietZone = 4; // modules of empty border on each side
 // colour and keep their coverage.
 [[nodiscard]] QImage svgPicture(const QString &svgFile, int size, const QColor &tint = {});
 
-} // namespace assetpictures
-
-namespace assetpictures {
-
 // The chart as the forecast view shows it under `mask`: with the banner strip, the mask is
 // stretched over the chart below the strip's height; after banner removal (the strip cut off),
-// over the whole chart. For previews and for checking that the masks line up.
+// over the whole chart. For previews of the masks.
 [[nodiscard]] QImage chartUnderMask(const QImage &chart, const QImage &mask, bool bannerRemoved);
 
 } // namespace assetpictures
