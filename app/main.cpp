@@ -1,9 +1,11 @@
+#include "core/buildsettings.h"
 #include "core/myhttpoverrides.h"
 #include "myapp.h"
 #include "platformfacilities.h"
 #include "toolkit/theme.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QPainter>
 #include <QSplashScreen>
 
@@ -22,6 +24,19 @@ QPixmap splashPicture()
     return picture;
 }
 
+// The application icon, drawn by the build at each size (16 px has its own simpler drawing).
+QIcon appIcon()
+{
+    QIcon icon;
+    for (const int size : {16, 32, 48, 64, 128, 256}) {
+        icon.addFile(QStringLiteral(":/assets/icons/app/%1x%1/%2.png")
+                         .arg(size)
+                         .arg(QLatin1String(nubeska::buildsettings::applicationId)),
+                     QSize(size, size));
+    }
+    return icon;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -34,6 +49,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("nubeska"));
     QApplication::setOrganizationName(QStringLiteral("brannik"));
     toolkit::theme::apply(app);
+    QApplication::setWindowIcon(appIcon());
 
     // The splash stays up until the home page lets its first frame be drawn.
     QSplashScreen splash(splashPicture());
