@@ -43,6 +43,9 @@ void MyApp::loadRemoteConfiguration(const QString &baseUrl)
                 mgramUrlTemplate = *replacement;
                 debugPrintEx(QStringLiteral("-> New URL: ") + mgramUrlTemplate);
             }
+            // A chart that waited for the document is loaded again under the address now in
+            // force, instead of waiting for some other rebuild.
+            frame->m_home->state()->configDataArrived();
             toolkit::afterNextFrame(frame, [build = info.buildNumber] {
                 switch (remoteconfig::checkForUpdate(configData, build)) {
                 case remoteconfig::UpdateCheck::NewerBuild:

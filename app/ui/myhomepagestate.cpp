@@ -6,7 +6,7 @@
 #include "core/global.h"
 #include "core/meteopage.h"
 #include "core/preferencesstore.h"
-#include "forecastview.h"
+#include "forecast/forecastview.h"
 #include "toolkit/scaffold.h"
 #include "toolkit/stretchedpicture.h"
 #include "toolkit/theme.h"
@@ -114,6 +114,8 @@ MyHomePageState::MyHomePageState(HomeServices services, QWidget *parent)
 {
     setObjectName(QStringLiteral("homeScreen"));
     _scaffoldKey = m_scaffold;
+    // Dragging the window's edge is one change of size, not a run per step.
+    setResizeSettleTime(resizeSettleMillis);
 
     m_legendView->setObjectName(QStringLiteral("legendColumn"));
     m_legendPicture->setObjectName(QStringLiteral("legendPicture"));
@@ -235,9 +237,16 @@ void MyHomePageState::didChangeAppLifecycleState(Qt::ApplicationState state)
 
 ForecastView *MyHomePageState::_forecast()
 {
-    auto *view = new ForecastView;
-    view->setRun(_getPage());
-    return view;
+    if (!m_forecastView)
+        m_forecastView = new ForecastView([this] { _reload(); }, m_forecastColumn);
+    m_forecastView->setRun(_getPage());
+    return m_forecastView;
+}
+
+void MyHomePageState::configDataArrived()
+{
+    if (m_forecastView && m_forecastView->isChartHeldBack())
+        _reload();
 }
 
 QFuture<DisplayPicture> MyHomePageState::_getPage()
@@ -270,13 +279,24 @@ void MyHomePageState::build()
     m_body->setLegendVisible(isLandscape);
     m_heading->setText(headingText());
 
-    delete m_forecastView;
+    // A forecast area that moves within the screen (the legend column came or went) is placed
+    // anew, without the outcome of earlier runs.
+    if (m_forecastView && m_forecastBesideLegend != isLandscape)
+        delete m_forecastView;
     if (packageInfoLoaded && prefsLoaded) {
-        m_forecastView = _forecast();
-        m_forecastView->setParent(m_forecastColumn);
-        m_forecastView->show();
+        ForecastView *view = _forecast();
+        m_forecastBesideLegend = isLandscape;
+        view->show();
     }
     m_body->setForecastArea(m_forecastView);
+}
+
+void MyHomePageState::resizeEvent(QResizeEvent *event)
+{
+    // The current content follows every step of a resize; the rebuild waits for the size to
+    // settle.
+    m_scaffold->setGeometry(rect());
+    BuildableWidget::resizeEvent(event);
 }
 
 } // namespace nubeska

@@ -2,7 +2,7 @@
 #include "core/global.h"
 #include "core/myhttpoverrides.h"
 #include "core/preferencesstore.h"
-#include "forecastview.h"
+#include "forecast/forecastview.h"
 #include "myapp.h"
 #include "myhomepage.h"
 #include "standinserver.h"
