@@ -33,7 +33,11 @@ QString formatLogLine(qint64 micros, const QString &message)
 
 void debugPrintEx(const QString &message)
 {
-    const QString line = formatLogLine(Clock::nowMicros(), message);
+    debugPrint(formatLogLine(Clock::nowMicros(), message));
+}
+
+void debugPrint(const QString &line)
+{
     const QByteArray utf8 = line.toUtf8();
     std::fwrite(utf8.constData(), 1, size_t(utf8.size()), stdout);
     std::fputc('\n', stdout);

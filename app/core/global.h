@@ -14,6 +14,10 @@ namespace nubeska {
 /// Writes one stamped line to standard output and flushes it, so a killed process loses no line.
 void debugPrintEx(const QString &message);
 
+/// Writes one line to standard output as it is, without a time stamp (the few lines that the
+/// toolkit's plain debug output carries).
+void debugPrint(const QString &line);
+
 /// Tests observe the log through this hook; the line still goes to standard output.
 using LogObserver = std::function<void(const QString &line)>;
 void setLogObserver(LogObserver observer);

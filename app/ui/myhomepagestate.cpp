@@ -2,10 +2,12 @@
 
 #include "core/appstate.h"
 #include "core/buildsettings.h"
+#include "core/citycatalogue.h"
 #include "core/clock.h"
 #include "core/global.h"
 #include "core/meteopage.h"
 #include "core/preferencesstore.h"
+#include "dialogs/cityselectiondialog.h"
 #include "forecastview.h"
 #include "toolkit/scaffold.h"
 #include "toolkit/stretchedpicture.h"
@@ -201,6 +203,7 @@ QFuture<void> MyHomePageState::_loadPreferences()
             favorites = stored.favorites;
             debugPrintEx(PreferencesStore::loadLogMessage(m_store->read()));
             prefsLoaded = true;
+            resolveCityIdWhenBothRead();
         });
     });
     return future;
@@ -219,6 +222,16 @@ QFuture<void> MyHomePageState::_savePreferences()
         debugPrintEx(PreferencesStore::saveLogMessage(values));
     });
     return future;
+}
+
+void MyHomePageState::_selectCity()
+{
+    CitySelectionDialog::open(window(), citiesData, favorites, [this](const CityRecord &city) {
+        setState([&] {
+            makeCityCurrent(city);
+            (void)_savePreferences();
+        });
+    });
 }
 
 void MyHomePageState::_reload()

@@ -60,6 +60,9 @@ public:
     QFuture<void> _loadPreferences();
     QFuture<void> _savePreferences();
 
+    /// Opens the city selection over the window; a chosen city becomes current and is saved.
+    void _selectCity();
+
     /// Asks for a rebuild of the home screen, which is the reload.
     void _reload();
     /// Reloads on a resume more than a minute after the last successful load.

@@ -55,6 +55,11 @@ int main(int argc, char *argv[])
                                           QStringLiteral("ms"), QStringLiteral("300"));
     parser.addOptions({sizeOption, outOption, cityOption, adsOption, favOption, noInfoOption,
                        serviceOption, waitOption, settleOption});
+
+    // Dialogs opened over the home screen once it has settled.
+    const QCommandLineOption cityDialogOption(QStringLiteral("city-dialog"),
+                                              QStringLiteral("Open the city selection dialog."));
+    parser.addOptions({cityDialogOption});
     parser.process(app);
 
     const QStringList wh = parser.value(sizeOption).split(QLatin1Char('x'));
@@ -113,6 +118,11 @@ int main(int argc, char *argv[])
         if (parser.isSet(noInfoOption) && clock.elapsed() > 300)
             break;
     }
+    if (parser.isSet(cityDialogOption)) {
+        // The city list is read in a turn of its own at start; it is there long before the chart.
+        root.homePage()->state()->_selectCity();
+    }
+
     QElapsedTimer settle;
     settle.start();
     while (settle.elapsed() < parser.value(settleOption).toInt())
