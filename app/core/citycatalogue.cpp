@@ -475,6 +475,31 @@ void makeCityCurrent(const CityRecord &city)
     cityId = city.id;
 }
 
+void toggleFavorite(qint64 id)
+{
+    if (!favorites.removeOne(id))
+        favorites.append(id);
+}
+
+void stepToFavorite(FavoriteStep step, const std::function<void()> &save)
+{
+    const qint64 id = step == FavoriteStep::Next ? nextFavoriteCityId(cityId)
+                                                 : previousFavoriteCityId(cityId);
+    const QString prefix = step == FavoriteStep::Next ? QStringLiteral("-> Next favorite city: ")
+                                                      : QStringLiteral("-> Previous favorite city: ");
+    // Without a record the new id would come with the old name and grid point; the step is
+    // dropped instead, so the id always names the city shown.
+    for (const CityRecord &city : cityList(citiesData)) {
+        if (city.id != id)
+            continue;
+        debugPrintEx(prefix + city.name + QStringLiteral(", row: ") + city.row +
+                     QStringLiteral(", col: ") + city.col);
+        makeCityCurrent(city);
+        if (save)
+            save();
+    }
+}
+
 void resolveCityId()
 {
     if (cityId != 0)

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 class QObject;
@@ -87,6 +88,23 @@ inline const QString citiesAssetPath = QStringLiteral(":/assets/cities.json");
 
 /// Makes `city` the current one: name, row, column and id, in this order.
 void makeCityCurrent(const CityRecord &city);
+
+/// The favourite toggle: removes the first `id` from `favorites` when it is there, otherwise
+/// appends it.
+void toggleFavorite(qint64 id);
+
+enum class FavoriteStep
+{
+    Previous,
+    Next
+};
+
+/// Steps the current city to the previous or next favourite. Every record of the city list that
+/// carries the new id is applied in document order: a log line ("-> Next favorite city: " or
+/// "-> Previous favorite city: " + name + ", row: " + row + ", col: " + col), the city made
+/// current, and `save` called. When no record carries the new id, the current city stays as it
+/// is (id included) and nothing is logged or saved.
+void stepToFavorite(FavoriteStep step, const std::function<void()> &save);
 
 /// The id resolution: with `cityId` 0 (no id known) logs a warning and takes the id of every
 /// record at the current grid point, logging each; the last one stays.

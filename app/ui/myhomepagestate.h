@@ -4,6 +4,7 @@
 #include "core/imageex.h"
 #include "core/loadingsequence.h"
 #include "core/packageinfo.h"
+#include "homehooks.h"
 #include "toolkit/buildablewidget.h"
 
 #include <QFuture>
@@ -23,6 +24,7 @@ class ZoomPanView;
 
 namespace nubeska {
 
+class FloatingControls;
 class ForecastView;
 class HomeBody;
 class PreferencesStore;
@@ -62,6 +64,11 @@ public:
 
     /// Opens the city selection over the window; a chosen city becomes current and is saved.
     void _selectCity();
+    /// The main menu, the About dialog, the gesture help and the legend dialog over the window.
+    void _menuMain();
+    void _showAbout();
+    void _showInfo();
+    void msgLegend();
 
     /// Asks for a rebuild of the home screen, which is the reload.
     void _reload();
@@ -75,6 +82,9 @@ public:
     [[nodiscard]] QString _makeURL();
 
     [[nodiscard]] toolkit::Scaffold *scaffold() const { return m_scaffold; }
+    [[nodiscard]] FloatingControls *floatingControls() const { return m_controls; }
+    /// The home screen's offers to its controls, menu and dialogs.
+    [[nodiscard]] HomeHooks hooks();
     [[nodiscard]] ForecastView *forecastView() const;
 
     /// The resume rule: a resume more than this long after the last load reloads.
@@ -98,6 +108,7 @@ private:
     QWidget *m_forecastColumn;
     QLabel *m_heading;
     QPointer<ForecastView> m_forecastView;
+    FloatingControls *m_controls;
 };
 
 } // namespace nubeska

@@ -1,15 +1,9 @@
-#include "core/appstate.h"
+#include "appfixture.h"
 #include "core/citycatalogue.h"
-#include "core/global.h"
 #include "core/myhttpoverrides.h"
 #include "core/preferencesstore.h"
 #include "dialogs/cityselectiondialog.h"
 #include "dialogs/menurowtext.h"
-#include "forecastview.h"
-#include "myapp.h"
-#include "myhomepage.h"
-#include "standinserver.h"
-#include "testsupport.h"
 #include "toolkit/modaldialog.h"
 #include "toolkit/scrollview.h"
 #include "toolkit/theme.h"
@@ -18,8 +12,6 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
-#include <QTemporaryDir>
-#include <QTest>
 
 using namespace nubeska;
 using standin::Endpoint;
@@ -29,69 +21,18 @@ class CitySelectionTest : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
-    QStringList m_log;
-    std::unique_ptr<standin::StandInServer> m_server;
-    std::unique_ptr<MyApp> m_app;
-    int m_files = 0;
+    AppFixture m_fx;
 
-    QString preferencesFile(const QByteArray &ini)
-    {
-        const QString path = m_dir.filePath(QStringLiteral("prefs%1.conf").arg(m_files++));
-        testsupport::writeFile(path, ini);
-        return path;
-    }
-
-    /// The application against the stand-in, shown, with both the preferences and the city list
-    /// read and the first chart requested.
-    void start(const QString &prefsPath, const QString &citiesFile = {}, QSize size = {480, 800})
-    {
-        const QString base = m_server->baseUrl().toString();
-        mgramUrlTemplate = base + defaultMgramUrlTemplate().mid(
-                                      defaultMgramUrlTemplate().indexOf(QStringLiteral("/um/")));
-        MyApp::Options options;
-        options.configBaseUrl = base;
-        options.citiesFile = citiesFile;
-        options.home.forecastBaseUrl = base;
-        options.home.preferencesFile = prefsPath;
-        m_app = std::make_unique<MyApp>(options);
-        m_app->resize(size);
-        m_app->show();
-        QVERIFY(QTest::qWaitForWindowActive(m_app.get()));
-        QTRY_VERIFY(prefsLoaded && packageInfoLoaded);
-        QTRY_VERIFY(!m_server->requests(Endpoint::Page).isEmpty());
-        QTRY_VERIFY(!state()->isBuildPending());
-    }
-
-    [[nodiscard]] MyHomePageState *state() const { return m_app->homePage()->state(); }
-
-    [[nodiscard]] QStringList messages(const QString &prefix) const
-    {
-        QStringList found;
-        for (const QString &line : m_log)
-            if (testsupport::logMessage(line).startsWith(prefix))
-                found << testsupport::logMessage(line);
-        return found;
-    }
-
-    /// The unstamped lines, as written.
-    [[nodiscard]] QStringList plainLines() const
-    {
-        QStringList found;
-        for (const QString &line : m_log)
-            if (!line.startsWith(QLatin1Char('[')))
-                found << line;
-        return found;
-    }
+    [[nodiscard]] MyHomePageState *state() const { return m_fx.state(); }
 
     [[nodiscard]] toolkit::ModalDialog *openDialog() const
     {
-        return m_app->findChild<toolkit::ModalDialog *>(QStringLiteral("citySelectionDialog"));
+        return m_fx.app->findChild<toolkit::ModalDialog *>(QStringLiteral("citySelectionDialog"));
     }
 
     [[nodiscard]] CitySelectionDialog *content() const
     {
-        return m_app->findChild<CitySelectionDialog *>();
+        return m_fx.app->findChild<CitySelectionDialog *>();
     }
 
 private slots:
@@ -100,56 +41,38 @@ private slots:
         MyHttpOverrides::setGlobal(std::make_unique<testsupport::ImpatientOverrides>(1000));
     }
 
-    void init()
-    {
-        resetAppState();
-        m_log.clear();
-        setLogObserver([this](const QString &line) { m_log << line; });
-        standin::Options options;
-        options.port = 0;
-        m_server = std::make_unique<standin::StandInServer>(options);
-        QVERIFY(m_server->listen());
-    }
-
-    void cleanup()
-    {
-        // Let the last chart load end first: a client torn down under a pending request is the
-        // network layer's business, not these tests'.
-        if (m_app && state()->forecastView())
-            QTRY_VERIFY_WITH_TIMEOUT(
-                state()->forecastView()->showing() != ForecastView::Showing::Loading, 10000);
-        m_app.reset();
-        m_server.reset();
-        setLogObserver({});
-    }
+    void init() { m_fx.init(); }
+    void cleanup() { m_fx.cleanup(); }
 
     void storedIdZeroIsResolvedFromTheStoredGridPointAndSaved()
     {
         const QString path =
-            preferencesFile("id=0\ncity=Брест (РБ)\nrow=407\ncol=295\nfavorites=\"[]\"\n");
-        start(path);
+            m_fx.preferencesFile("id=0\ncity=Брест (РБ)\nrow=407\ncol=295\nfavorites=\"[]\"\n");
+        m_fx.start(path);
+        QVERIFY(!QTest::currentTestFailed());
         QTRY_VERIFY(citiesData.has_value());
         QCOMPARE(cityId, 18);
-        QStringList lines = messages("-> _loadPreferences(): ");
-        lines << messages("-> WARNING: ") << messages("-> New ID is ");
+        QStringList lines = m_fx.messages("-> _loadPreferences(): ");
+        lines << m_fx.messages("-> WARNING: ") << m_fx.messages("-> New ID is ");
         QCOMPARE(lines, (QStringList{"-> _loadPreferences(): 0, Брест (РБ), 407, 295, null, []",
                                      "-> WARNING: No ID preferences found...", "-> New ID is 18"}));
         // In this order in the log, the resolution after the read of the preferences.
-        QVERIFY(m_log.indexOf(QRegularExpression(".*-> New ID is 18$")) >
-                m_log.indexOf(QRegularExpression(".*-> _loadPreferences\\(\\): .*")));
+        QVERIFY(m_fx.log.indexOf(QRegularExpression(".*-> New ID is 18$")) >
+                m_fx.log.indexOf(QRegularExpression(".*-> _loadPreferences\\(\\): .*")));
 
         (void)state()->_savePreferences();
-        QTRY_VERIFY(!messages("_savePreferences(): ").isEmpty());
+        QTRY_VERIFY(!m_fx.messages("_savePreferences(): ").isEmpty());
         QCOMPARE(PreferencesStore(path).read().id, std::optional<qint64>(18));
     }
 
     void tapOnACityMakesItCurrentSavesItAndLoadsItsChart()
     {
         // Favourites Черняховск (3) and Гусев (7): by name Гусев comes first.
-        const QString path = preferencesFile("favorites=\"[3,7]\"\n");
-        start(path);
+        const QString path = m_fx.preferencesFile("favorites=\"[3,7]\"\n");
+        m_fx.start(path);
+        QVERIFY(!QTest::currentTestFailed());
         QTRY_VERIFY(hasCityList(citiesData));
-        m_log.clear();
+        m_fx.log.clear();
         const int builds = state()->buildCount();
 
         state()->_selectCity();
@@ -169,7 +92,7 @@ private slots:
                      qPrintable(rows[i]->text()));
         QCOMPARE(rows[2]->size(), QSize(250, 30));
 
-        const QStringList lines = plainLines();
+        const QStringList lines = m_fx.plainLines();
         QCOMPARE(lines.size(), 81);
         QCOMPARE(lines[0], QStringLiteral(" Favorite List<dynamic> [...] = {id: 7, name: Гусев "
                                           "(РФ), row: 339, col: 267}"));
@@ -191,13 +114,13 @@ private slots:
         QCOMPARE(cityCol, QStringLiteral("295"));
         QCOMPARE(cityId, 18);
         QTRY_VERIFY(!openDialog());
-        QTRY_COMPARE(messages("_savePreferences(): "),
+        QTRY_COMPARE(m_fx.messages("_savePreferences(): "),
                      QStringList{"_savePreferences(): Брест (РБ), 407, 295, false, [3, 7]"});
         const StoredPreferences stored = PreferencesStore(path).read();
         QCOMPARE(stored.id, std::optional<qint64>(18));
         QCOMPARE(stored.row, std::optional<QString>(QStringLiteral("407")));
         QCOMPARE(stored.col, std::optional<QString>(QStringLiteral("295")));
-        QTRY_VERIFY(m_server->requests(Endpoint::Page).last().query().contains("row=407&col=295"));
+        QTRY_VERIFY(m_fx.server->requests(Endpoint::Page).last().query().contains("row=407&col=295"));
         QCOMPARE(state()->buildCount(), builds + 1);
     }
 
@@ -213,14 +136,15 @@ private slots:
     {
         QFETCH(QString, way);
         const QString path =
-            preferencesFile("id=18\ncity=Брест (РБ)\nrow=407\ncol=295\nfavorites=\"[3]\"\n");
-        start(path);
+            m_fx.preferencesFile("id=18\ncity=Брест (РБ)\nrow=407\ncol=295\nfavorites=\"[3]\"\n");
+        m_fx.start(path);
+        QVERIFY(!QTest::currentTestFailed());
         QTRY_VERIFY(hasCityList(citiesData));
         const QByteArray storedBefore = [&] {
             QFile file(path);
             return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
         }();
-        const auto pageRequests = m_server->requests(Endpoint::Page).size();
+        const auto pageRequests = m_fx.server->requests(Endpoint::Page).size();
         const int builds = state()->buildCount();
 
         state()->_selectCity();
@@ -241,12 +165,12 @@ private slots:
         QTest::qWait(50);
         QCOMPARE(state()->buildCount(), builds);
         QVERIFY(!state()->isBuildPending());
-        QCOMPARE(m_server->requests(Endpoint::Page).size(), pageRequests);
+        QCOMPARE(m_fx.server->requests(Endpoint::Page).size(), pageRequests);
         QCOMPARE(cityId, 18);
         QCOMPARE(cityName, QStringLiteral("Брест (РБ)"));
         QCOMPARE(cityRow, QStringLiteral("407"));
         QCOMPARE(cityCol, QStringLiteral("295"));
-        QVERIFY(messages("_savePreferences(): ").isEmpty());
+        QVERIFY(m_fx.messages("_savePreferences(): ").isEmpty());
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), storedBefore);
@@ -263,10 +187,11 @@ private slots:
     void withoutACityListNothingOpens()
     {
         QFETCH(QByteArray, document);
-        const QString citiesFile = m_dir.filePath(QStringLiteral("cities%1.json").arg(m_files++));
+        const QString citiesFile = m_fx.freshPath(QStringLiteral("cities.json"));
         if (!document.isEmpty())
             testsupport::writeFile(citiesFile, document);
-        start(preferencesFile("favorites=\"[3,7]\"\n"), citiesFile);
+        m_fx.start(m_fx.preferencesFile("favorites=\"[3,7]\"\n"), citiesFile);
+        QVERIFY(!QTest::currentTestFailed());
         state()->_selectCity();
         QVERIFY(!openDialog());
         QCOMPARE(nextFavoriteCityId(3), 3);
@@ -275,7 +200,8 @@ private slots:
 
     void aLongListScrollsAndFollowsTheKeyboard()
     {
-        start(preferencesFile("favorites=\"[3]\"\n"), {}, QSize(600, 400));
+        m_fx.start(m_fx.preferencesFile("favorites=\"[3]\"\n"), {}, QSize(600, 400));
+        QVERIFY(!QTest::currentTestFailed());
         QTRY_VERIFY(hasCityList(citiesData));
         state()->_selectCity();
         toolkit::ModalDialog *dialog = openDialog();

@@ -59,7 +59,16 @@ int main(int argc, char *argv[])
     // Dialogs opened over the home screen once it has settled.
     const QCommandLineOption cityDialogOption(QStringLiteral("city-dialog"),
                                               QStringLiteral("Open the city selection dialog."));
-    parser.addOptions({cityDialogOption});
+    const QCommandLineOption menuOption(QStringLiteral("menu"),
+                                        QStringLiteral("Open the main menu."));
+    const QCommandLineOption aboutOption(QStringLiteral("about"),
+                                         QStringLiteral("Open the About dialog."));
+    const QCommandLineOption gestureHelpOption(QStringLiteral("gesture-help"),
+                                               QStringLiteral("Open the gesture help."));
+    const QCommandLineOption legendDialogOption(QStringLiteral("legend-dialog"),
+                                                QStringLiteral("Open the legend dialog."));
+    parser.addOptions(
+        {cityDialogOption, menuOption, aboutOption, gestureHelpOption, legendDialogOption});
     parser.process(app);
 
     const QStringList wh = parser.value(sizeOption).split(QLatin1Char('x'));
@@ -118,9 +127,19 @@ int main(int argc, char *argv[])
         if (parser.isSet(noInfoOption) && clock.elapsed() > 300)
             break;
     }
-    if (parser.isSet(cityDialogOption)) {
-        // The city list is read in a turn of its own at start; it is there long before the chart.
-        root.homePage()->state()->_selectCity();
+    {
+        // The city list is read in a turn of its own at start, long before the chart is there.
+        MyHomePageState *home = root.homePage()->state();
+        if (parser.isSet(cityDialogOption))
+            home->_selectCity();
+        if (parser.isSet(menuOption))
+            home->_menuMain();
+        if (parser.isSet(aboutOption))
+            home->_showAbout();
+        if (parser.isSet(gestureHelpOption))
+            home->_showInfo();
+        if (parser.isSet(legendDialogOption))
+            home->msgLegend();
     }
 
     QElapsedTimer settle;

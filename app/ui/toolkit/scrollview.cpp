@@ -58,4 +58,16 @@ QSize ScrollView::minimumSizeHint() const
     return {sizeHint().width(), std::min(sizeHint().height(), 2 * barWidth)};
 }
 
+bool ScrollView::hasHeightForWidth() const
+{
+    return widget() && widget()->hasHeightForWidth();
+}
+
+int ScrollView::heightForWidth(int width) const
+{
+    if (!hasHeightForWidth())
+        return QScrollArea::heightForWidth(width);
+    return widget()->heightForWidth(std::max(0, width - barWidth));
+}
+
 } // namespace toolkit
