@@ -483,10 +483,11 @@ void toggleFavorite(qint64 id)
 
 void stepToFavorite(FavoriteStep step, const std::function<void()> &save)
 {
-    const qint64 id = step == FavoriteStep::Next ? nextFavoriteCityId(cityId)
-                                                 : previousFavoriteCityId(cityId);
-    const QString prefix = step == FavoriteStep::Next ? QStringLiteral("-> Next favorite city: ")
-                                                      : QStringLiteral("-> Previous favorite city: ");
+    const qint64 id =
+        step == FavoriteStep::Next ? nextFavoriteCityId(cityId) : previousFavoriteCityId(cityId);
+    const QString prefix = step == FavoriteStep::Next
+                               ? QStringLiteral("-> Next favorite city: ")
+                               : QStringLiteral("-> Previous favorite city: ");
     // Without a record the new id would come with the old name and grid point; the step is
     // dropped instead, so the id always names the city shown.
     for (const CityRecord &city : cityList(citiesData)) {

@@ -1,5 +1,6 @@
 #include "myhomepagestate.h"
 
+#include "controls/floatingcontrols.h"
 #include "core/appstate.h"
 #include "core/buildsettings.h"
 #include "core/citycatalogue.h"
@@ -7,7 +8,6 @@
 #include "core/global.h"
 #include "core/meteopage.h"
 #include "core/preferencesstore.h"
-#include "controls/floatingcontrols.h"
 #include "dialogs/aboutdialog.h"
 #include "dialogs/cityselectiondialog.h"
 #include "dialogs/gesturehelpdialog.h"

@@ -55,7 +55,10 @@ public:
     }
 
     /// A path in the test's folder that nothing has used yet.
-    QString freshPath(const QString &name) { return m_dir.filePath(name + QString::number(m_files++)); }
+    QString freshPath(const QString &name)
+    {
+        return m_dir.filePath(name + QString::number(m_files++));
+    }
 
     /// Starts the application and waits until the preferences, the package information and
     /// the city list are read, the first chart is requested and the screen is built. Check

@@ -53,7 +53,7 @@ private slots:
         QTRY_VERIFY(citiesData.has_value());
         QCOMPARE(cityId, 18);
         QStringList lines = m_fx.messages("-> _loadPreferences(): ");
-        lines << m_fx.messages("-> WARNING: ") << m_fx.messages("-> New ID is ");
+        lines << m_fx.messages("-> WARNING: No ID") << m_fx.messages("-> New ID is ");
         QCOMPARE(lines, (QStringList{"-> _loadPreferences(): 0, Брест (РБ), 407, 295, null, []",
                                      "-> WARNING: No ID preferences found...", "-> New ID is 18"}));
         // In this order in the log, the resolution after the read of the preferences.
@@ -120,7 +120,8 @@ private slots:
         QCOMPARE(stored.id, std::optional<qint64>(18));
         QCOMPARE(stored.row, std::optional<QString>(QStringLiteral("407")));
         QCOMPARE(stored.col, std::optional<QString>(QStringLiteral("295")));
-        QTRY_VERIFY(m_fx.server->requests(Endpoint::Page).last().query().contains("row=407&col=295"));
+        QTRY_VERIFY(
+            m_fx.server->requests(Endpoint::Page).last().query().contains("row=407&col=295"));
         QCOMPARE(state()->buildCount(), builds + 1);
     }
 

@@ -207,8 +207,7 @@ private slots:
             {"previousFavoriteButton", 18,
              "-> Previous favorite city: Брест (РБ), row: 407, col: 295", "row=407&col=295"},
             {"previousFavoriteButton", 3,
-             "-> Previous favorite city: Черняховск (РФ), row: 338, col: 261",
-             "row=338&col=261"},
+             "-> Previous favorite city: Черняховск (РФ), row: 338, col: 261", "row=338&col=261"},
             {"nextFavoriteButton", 18, "-> Next favorite city: Брест (РБ), row: 407, col: 295",
              "row=407&col=295"},
         };

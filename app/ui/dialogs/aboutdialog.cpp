@@ -58,7 +58,9 @@ toolkit::ModalDialog *AboutDialog::open(QWidget *window, const QString &version,
     layout->addSpacing(gap);
 
     const auto launch = [](const QString &address) {
-        return [address] { (void)_launchUrl(address); };
+        return [address] {
+            (void)_launchUrl(address);
+        };
     };
     layout->addWidget(new LinkLine(QStringLiteral("E-Mail: "), links.supportEmail,
                                    launch(QStringLiteral("mailto:") + links.supportEmail), column));

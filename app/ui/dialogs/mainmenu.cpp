@@ -52,7 +52,9 @@ toolkit::ModalDialog *MainMenu::open(QWidget *window, const HomeHooks &hooks)
             hooks.reload();
     };
     const auto openLink = [](const QString &address) {
-        return [address] { (void)openUri(QUrl(address)); };
+        return [address] {
+            (void)openUri(QUrl(address));
+        };
     };
     const LinkSettings &links = LinkSettings::build();
 
@@ -79,7 +81,8 @@ toolkit::ModalDialog *MainMenu::open(QWidget *window, const HomeHooks &hooks)
            });
     addRow(QStringLiteral("legend_toggle"), QStringLiteral(" Показать легенду"), blue,
            call(hooks.showLegend));
-    addRow(QStringLiteral("refresh"), QStringLiteral(" Обновить прогноз"), blue, call(hooks.reload));
+    addRow(QStringLiteral("refresh"), QStringLiteral(" Обновить прогноз"), blue,
+           call(hooks.reload));
     addRow(QStringLiteral("gesture"), QStringLiteral(" Справка по жестам"), blue,
            call(hooks.showInfo));
     addRow(QStringLiteral("mobile_screen_share"), QStringLiteral(" Прогноз погоды в RuStore"), blue,

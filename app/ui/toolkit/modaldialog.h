@@ -20,7 +20,7 @@ struct DialogShape
     qreal radius = 28.0;
     QColor lineColor; ///< no line when invalid
     qreal lineWidth = 0.0;
-    QColor background; ///< the theme's dialog colour when invalid
+    QColor background = {}; ///< the theme's dialog colour when invalid
 };
 
 /// A modal dialog inside the window: a dimming barrier over the whole window that closes the

@@ -75,8 +75,8 @@ void RoundButton::paintEvent(QPaintEvent *)
     }
     const QPixmap pixmap = m_icon.pixmap(devicePixelRatioF());
     const QSizeF iconSize = QSizeF(pixmap.size()) / pixmap.devicePixelRatio();
-    painter.drawPixmap(QPointF((width() - iconSize.width()) / 2, (height() - iconSize.height()) / 2),
-                       pixmap);
+    painter.drawPixmap(
+        QPointF((width() - iconSize.width()) / 2, (height() - iconSize.height()) / 2), pixmap);
 }
 
 void RoundButton::enterEvent(QEnterEvent *event)

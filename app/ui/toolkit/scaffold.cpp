@@ -121,10 +121,9 @@ void Scaffold::updateFloatingMask()
             continue;
         // A shadow drawn by an effect lies outside the widget; the mask must not cut it off.
         const QGraphicsEffect *effect = w->graphicsEffect();
-        region += effect ? effect->boundingRectFor(QRectF(w->rect()))
-                               .toAlignedRect()
-                               .translated(w->pos())
-                         : w->geometry();
+        region +=
+            effect ? effect->boundingRectFor(QRectF(w->rect())).toAlignedRect().translated(w->pos())
+                   : w->geometry();
     }
     if (region.isEmpty())
         region = QRect(-1, -1, 1, 1); // an empty mask would mean "no mask"
