@@ -9,6 +9,7 @@
 #include "toolkit/theme.h"
 #include "uistate.h"
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QLabel>
 #include <QPointer>
@@ -237,6 +238,28 @@ private slots:
         QVERIFY(links.downloadPageMenu.startsWith(QStringLiteral("http://")));
         QVERIFY(links.downloadPageMenu.endsWith(QStringLiteral("/nubeska")));
         QVERIFY(links.storePage.endsWith(QStringLiteral("/catalog/app/info.brannik.nubeska")));
+    }
+
+    void theKeyboardWalksTheRows()
+    {
+        adsRemoved = true;
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        openMenu();
+        const auto press = [](Qt::Key key) {
+            QTest::keyClick(QApplication::focusWidget(), key);
+        };
+        press(Qt::Key_Down);
+        QVERIFY(rows()[0]->hasFocus());
+        press(Qt::Key_Up);
+        QVERIFY(rows().last()->hasFocus());
+        press(Qt::Key_Home);
+        press(Qt::Key_Down);
+        press(Qt::Key_Down);
+        QCOMPARE(rows()[2]->text(), QStringLiteral(" Показать легенду"));
+        QVERIFY(rows()[2]->hasFocus());
+        press(Qt::Key_Return);
+        QVERIFY(!m_menu || !m_menu->isVisible());
+        QCOMPARE(m_calls, QStringList{"legend"});
     }
 
     void waysOutWithoutAnAction_data()

@@ -97,6 +97,7 @@ toolkit::ModalDialog *MainMenu::open(QWidget *window, const HomeHooks &hooks)
     dialog->setContent(table);
     dialog->addAction(QStringLiteral("ОК"))->setObjectName(QStringLiteral("okButton"));
     dialog->open();
+    table->setFocus(Qt::OtherFocusReason); // the arrow keys reach the rows at once
     return dialog;
 }
 

@@ -4,6 +4,7 @@
 #include "toolkit/theme.h"
 
 #include <QGridLayout>
+#include <QKeyEvent>
 
 namespace nubeska {
 
@@ -32,6 +33,36 @@ MenuRowText *MenuTable::addRow(const QString &iconName, const QString &label, co
     m_icons.append(cell);
     m_texts.append(text);
     return text;
+}
+
+void MenuTable::keyPressEvent(QKeyEvent *event)
+{
+    if (m_texts.isEmpty())
+        return QWidget::keyPressEvent(event);
+    qsizetype current = -1;
+    for (qsizetype i = 0; i < m_texts.size(); ++i)
+        if (m_texts[i]->hasFocus())
+            current = i;
+    const qsizetype last = m_texts.size() - 1;
+    qsizetype next = current;
+    switch (event->key()) {
+    case Qt::Key_Down:
+        next = current < 0 || current == last ? 0 : current + 1;
+        break;
+    case Qt::Key_Up:
+        next = current <= 0 ? last : current - 1;
+        break;
+    case Qt::Key_Home:
+        next = 0;
+        break;
+    case Qt::Key_End:
+        next = last;
+        break;
+    default:
+        return QWidget::keyPressEvent(event);
+    }
+    m_texts[next]->setFocus(Qt::OtherFocusReason);
+    event->accept();
 }
 
 } // namespace nubeska

@@ -13,7 +13,8 @@ class MenuRowText;
 
 /// A two-column table of menu rows. Each row is an icon cell (a box 32 high holding the icon at
 /// the default size and colour, which does not react to clicks) beside the text cell of
-/// MenuRowText, the row's only tap target.
+/// MenuRowText, the row's only tap target. Up, Down, Home and End move the focus through the text
+/// cells; Enter or Space on a focused cell clicks it.
 class MenuTable : public QWidget
 {
     Q_OBJECT
@@ -28,6 +29,9 @@ public:
 
     [[nodiscard]] const QList<MenuRowText *> &textCells() const { return m_texts; }
     [[nodiscard]] const QList<QWidget *> &iconCells() const { return m_icons; }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     QGridLayout *m_grid;
