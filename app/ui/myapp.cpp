@@ -1,6 +1,7 @@
 #include "myapp.h"
 
 #include "core/appstate.h"
+#include "core/citycatalogue.h"
 #include "core/global.h"
 #include "core/remoteconfig.h"
 #include "myhomepage.h"
@@ -18,8 +19,7 @@ MyApp::MyApp(Options options, QWidget *parent)
     setObjectName(QStringLiteral("appFrame"));
     setWindowTitle(title);
     loadRemoteConfiguration(options.configBaseUrl);
-    // The city list load starts here too, beside the configuration; it arrives with the city
-    // catalogue.
+    (void)loadCitiesData(this, options.citiesFile.isEmpty() ? citiesAssetPath : options.citiesFile);
     m_home = new MyHomePage(title, std::move(options.home), this);
     connect(m_home->state(), &MyHomePageState::firstFrameReleased, this,
             &MyApp::firstFrameReleased);

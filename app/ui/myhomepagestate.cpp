@@ -1,11 +1,18 @@
 #include "myhomepagestate.h"
 
+#include "controls/floatingcontrols.h"
 #include "core/appstate.h"
 #include "core/buildsettings.h"
+#include "core/citycatalogue.h"
 #include "core/clock.h"
 #include "core/global.h"
 #include "core/meteopage.h"
 #include "core/preferencesstore.h"
+#include "dialogs/aboutdialog.h"
+#include "dialogs/cityselectiondialog.h"
+#include "dialogs/gesturehelpdialog.h"
+#include "dialogs/legenddialog.h"
+#include "dialogs/mainmenu.h"
 #include "forecast/forecastview.h"
 #include "toolkit/scaffold.h"
 #include "toolkit/stretchedpicture.h"
@@ -133,6 +140,8 @@ MyHomePageState::MyHomePageState(HomeServices services, QWidget *parent)
     m_heading->setPalette(headingPalette);
     m_heading->setText(headingText());
 
+    m_controls = new FloatingControls(m_scaffold->floatingLayer(), hooks());
+
     m_body = new HomeBody(m_legendView, m_forecastColumn, m_heading, nullptr);
     m_legendView->setParent(m_body);
     m_forecastColumn->setParent(m_body);
@@ -203,6 +212,7 @@ QFuture<void> MyHomePageState::_loadPreferences()
             favorites = stored.favorites;
             debugPrintEx(PreferencesStore::loadLogMessage(m_store->read()));
             prefsLoaded = true;
+            resolveCityIdWhenBothRead();
         });
     });
     return future;
@@ -221,6 +231,63 @@ QFuture<void> MyHomePageState::_savePreferences()
         debugPrintEx(PreferencesStore::saveLogMessage(values));
     });
     return future;
+}
+
+void MyHomePageState::_selectCity()
+{
+    CitySelectionDialog::open(window(), citiesData, favorites, [this](const CityRecord &city) {
+        setState([&] {
+            makeCityCurrent(city);
+            (void)_savePreferences();
+        });
+    });
+}
+
+void MyHomePageState::_menuMain()
+{
+    MainMenu::open(window(), hooks());
+}
+
+void MyHomePageState::_showAbout()
+{
+    AboutDialog::open(window(), packageInfo.version);
+}
+
+void MyHomePageState::_showInfo()
+{
+    GestureHelpDialog::open(window());
+}
+
+void MyHomePageState::msgLegend()
+{
+    LegendDialog::open(window(), legendImage);
+}
+
+HomeHooks MyHomePageState::hooks()
+{
+    const QPointer<MyHomePageState> self(this);
+    const auto call = [self](void (MyHomePageState::*member)()) {
+        return [self, member] {
+            if (self)
+                (self->*member)();
+        };
+    };
+    HomeHooks hooks;
+    hooks.setState = [self](const std::function<void()> &change) {
+        if (self)
+            self->setState(change);
+    };
+    hooks.savePreferences = [self] {
+        if (self)
+            (void)self->_savePreferences();
+    };
+    hooks.reload = call(&MyHomePageState::_reload);
+    hooks.menuMain = call(&MyHomePageState::_menuMain);
+    hooks.selectCity = call(&MyHomePageState::_selectCity);
+    hooks.showLegend = call(&MyHomePageState::msgLegend);
+    hooks.showInfo = call(&MyHomePageState::_showInfo);
+    hooks.showAbout = call(&MyHomePageState::_showAbout);
+    return hooks;
 }
 
 void MyHomePageState::_reload()
@@ -289,6 +356,7 @@ void MyHomePageState::build()
         view->show();
     }
     m_body->setForecastArea(m_forecastView);
+    m_controls->build(*_sceenSize);
 }
 
 void MyHomePageState::resizeEvent(QResizeEvent *event)

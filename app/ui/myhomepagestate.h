@@ -4,6 +4,7 @@
 #include "core/imageex.h"
 #include "core/loadingsequence.h"
 #include "core/packageinfo.h"
+#include "homehooks.h"
 #include "toolkit/buildablewidget.h"
 
 #include <QFuture>
@@ -23,6 +24,7 @@ class ZoomPanView;
 
 namespace nubeska {
 
+class FloatingControls;
 class ForecastView;
 class HomeBody;
 class PreferencesStore;
@@ -60,6 +62,14 @@ public:
     QFuture<void> _loadPreferences();
     QFuture<void> _savePreferences();
 
+    /// Opens the city selection over the window; a chosen city becomes current and is saved.
+    void _selectCity();
+    /// The main menu, the About dialog, the gesture help and the legend dialog over the window.
+    void _menuMain();
+    void _showAbout();
+    void _showInfo();
+    void msgLegend();
+
     /// Asks for a rebuild of the home screen, which is the reload.
     void _reload();
     /// Reloads on a resume more than a minute after the last successful load.
@@ -74,6 +84,9 @@ public:
     [[nodiscard]] QString _makeURL();
 
     [[nodiscard]] toolkit::Scaffold *scaffold() const { return m_scaffold; }
+    [[nodiscard]] FloatingControls *floatingControls() const { return m_controls; }
+    /// The home screen's offers to its controls, menu and dialogs.
+    [[nodiscard]] HomeHooks hooks();
     [[nodiscard]] ForecastView *forecastView() const;
 
     /// The remote configuration has been read (and its chart address taken over): a chart that
@@ -106,6 +119,7 @@ private:
     QPointer<ForecastView> m_forecastView;
     /// Whether the legend column stood beside the forecast view when it was placed.
     bool m_forecastBesideLegend = false;
+    FloatingControls *m_controls;
 };
 
 } // namespace nubeska

@@ -65,6 +65,20 @@ int main(int argc, char *argv[])
         QStringLiteral("fx,fy"), QStringLiteral("0.5,0.5"));
     parser.addOptions({sizeOption, outOption, cityOption, adsOption, favOption, noInfoOption,
                        serviceOption, waitOption, settleOption, zoomOption, zoomAtOption});
+
+    // Dialogs opened over the home screen once it has settled.
+    const QCommandLineOption cityDialogOption(QStringLiteral("city-dialog"),
+                                              QStringLiteral("Open the city selection dialog."));
+    const QCommandLineOption menuOption(QStringLiteral("menu"),
+                                        QStringLiteral("Open the main menu."));
+    const QCommandLineOption aboutOption(QStringLiteral("about"),
+                                         QStringLiteral("Open the About dialog."));
+    const QCommandLineOption gestureHelpOption(QStringLiteral("gesture-help"),
+                                               QStringLiteral("Open the gesture help."));
+    const QCommandLineOption legendDialogOption(QStringLiteral("legend-dialog"),
+                                                QStringLiteral("Open the legend dialog."));
+    parser.addOptions(
+        {cityDialogOption, menuOption, aboutOption, gestureHelpOption, legendDialogOption});
     parser.process(app);
 
     const QStringList wh = parser.value(sizeOption).split(QLatin1Char('x'));
@@ -141,6 +155,21 @@ int main(int argc, char *argv[])
         transform.zoomBy(zoom, focal - view->chartView()->pos());
         view->chartView()->setTransformState(transform);
     }
+    {
+        // The city list is read in a turn of its own at start, long before the chart is there.
+        MyHomePageState *home = root.homePage()->state();
+        if (parser.isSet(cityDialogOption))
+            home->_selectCity();
+        if (parser.isSet(menuOption))
+            home->_menuMain();
+        if (parser.isSet(aboutOption))
+            home->_showAbout();
+        if (parser.isSet(gestureHelpOption))
+            home->_showInfo();
+        if (parser.isSet(legendDialogOption))
+            home->msgLegend();
+    }
+
     QElapsedTimer settle;
     settle.start();
     while (settle.elapsed() < parser.value(settleOption).toInt())
