@@ -91,6 +91,9 @@ private:
                 *probe = _scaffoldKey && _scaffoldKey->isNoticeVisible();
             });
         });
+        // A frame is drawn only where something changed; the frame widget itself lies wholly
+        // under opaque children, so have the heading drawn again.
+        m_app->findChild<QWidget *>(QStringLiteral("heading"))->update();
         QTRY_VERIFY_WITH_TIMEOUT(probe->has_value(), 30000);
         shown = *probe;
     }
@@ -121,6 +124,10 @@ private slots:
 
     void cleanup()
     {
+        // The configuration fetch writes a global when it ends; one that ended in the next
+        // test would pass there for that test's own document.
+        if (m_app)
+            QTRY_VERIFY_WITH_TIMEOUT(configData.has_value(), 30000);
         m_app.reset();
         m_server.reset();
         setLogObserver({});
