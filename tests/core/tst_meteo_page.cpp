@@ -97,9 +97,9 @@ private slots:
 
     void compiledExpressionsAreBoundedAndStillRight()
     {
-        const QString page = QStringLiteral(
-            "<script language='javascript'>var UM_SYYYY=\"2025\";var UM_SMM=\"01\";"
-            "var UM_SDD=\"07\";var UM_SST=\"12\";var A.B=\"5\";var N3=\"3\";");
+        const QString page =
+            QStringLiteral("<script language='javascript'>var UM_SYYYY=\"2025\";var UM_SMM=\"01\";"
+                           "var UM_SDD=\"07\";var UM_SST=\"12\";var A.B=\"5\";var N3=\"3\";");
         QCOMPARE(meteopage::runStamp(page), QStringLiteral("2025010712"));
         // Names from elsewhere, each new: the kept expressions stay few.
         for (int i = 0; i < 1000; ++i) {

@@ -147,8 +147,8 @@ private slots:
         QTest::newRow("favorites of 4097 characters")
             << "favorites=\"[" + QByteArray("1,").repeated(2047) + "1]\"\n"
             << QStringList{"favorites"};
-        QTest::newRow("id padded beyond 4096 characters")
-            << "id=" + QByteArray(4097, '0') + "\n" << QStringList{"id"};
+        QTest::newRow("id padded beyond 4096 characters") << "id=" + QByteArray(4097, '0') + "\n"
+                                                          << QStringList{"id"};
     }
 
     void wrongTypesCountAsAbsent()
@@ -249,7 +249,9 @@ private slots:
         QCOMPARE(PreferencesStore::loadLogMessage(stored),
                  "-> _loadPreferences(): null, null, null, null, null, []");
         QVERIFY(stored.invalidKeys.isEmpty());
-        struct stat info{};
+        struct stat info
+        {
+        };
         QCOMPARE(::lstat(fifo.constData(), &info), 0);
         QVERIFY(S_ISFIFO(info.st_mode)); // still the FIFO: nothing was written in its place
     }

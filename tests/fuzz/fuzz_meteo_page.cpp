@@ -46,9 +46,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray input = fuzzsupport::bytes(data, size);
     const qsizetype firstEnd = input.indexOf('\n');
     const qsizetype secondEnd = firstEnd < 0 ? -1 : input.indexOf('\n', firstEnd + 1);
-    const QString urlTemplate = QString::fromUtf8(input.left(firstEnd < 0 ? input.size() : firstEnd));
-    const QString name = firstEnd < 0 ? QStringLiteral("UM_SYYYY")
-                                      : QString::fromUtf8(input.mid(firstEnd + 1, secondEnd < 0 ? -1 : secondEnd - firstEnd - 1));
+    const QString urlTemplate =
+        QString::fromUtf8(input.left(firstEnd < 0 ? input.size() : firstEnd));
+    const QString name =
+        firstEnd < 0 ? QStringLiteral("UM_SYYYY")
+                     : QString::fromUtf8(
+                           input.mid(firstEnd + 1, secondEnd < 0 ? -1 : secondEnd - firstEnd - 1));
     const QByteArray body = secondEnd < 0 ? input : input.mid(secondEnd + 1);
 
     checkPage(QString::fromLatin1(body), name);
@@ -65,8 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const QUrl url(filled, QUrl::StrictMode);
         (void)url.isValid();
     }
-    const QString page = meteopage::fillTemplate(meteopage::pageUrlTemplate(urlTemplate), values,
-                                                 false);
+    const QString page =
+        meteopage::fillTemplate(meteopage::pageUrlTemplate(urlTemplate), values, false);
     FUZZ_CHECK(page.endsWith(QStringLiteral("&row=339&col=241&lang=en")), page);
     return 0;
 }

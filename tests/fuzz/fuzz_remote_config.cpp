@@ -25,11 +25,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     const std::optional<QString> replacement = remoteconfig::replacementTemplate(document);
     if (replacement) {
-        FUZZ_CHECK(document.value(QStringLiteral("update_url")) == QJsonValue(QStringLiteral("true")));
+        FUZZ_CHECK(document.value(QStringLiteral("update_url")) ==
+                   QJsonValue(QStringLiteral("true")));
         FUZZ_CHECK(document.value(QStringLiteral("url")).toString() == *replacement);
         const meteopage::TemplateValues values{QStringLiteral("2025010712"), QStringLiteral("339"),
-                                               QStringLiteral("241"),
-                                               QStringLiteral("1735689600")};
+                                               QStringLiteral("241"), QStringLiteral("1735689600")};
         const QUrl url(meteopage::fillTemplate(*replacement, values, true), QUrl::StrictMode);
         (void)url.isValid();
     }

@@ -41,8 +41,8 @@ inline QByteArray bytes(const uint8_t *data, size_t size)
 } // namespace fuzzsupport
 
 /// Aborts (so that the input is kept) when `condition` does not hold.
-#define FUZZ_CHECK(condition, ...)                                                               \
-    do {                                                                                         \
-        if (!(condition))                                                                        \
-            fuzzsupport::fail(#condition __VA_OPT__(, ) __VA_ARGS__);                            \
+#define FUZZ_CHECK(condition, ...)                                                                 \
+    do {                                                                                           \
+        if (!(condition))                                                                          \
+            fuzzsupport::fail(#condition __VA_OPT__(, ) __VA_ARGS__);                              \
     } while (false)

@@ -242,8 +242,8 @@ qint64 parseWork(const QString &text)
     qint64 examined = 0;
     const QList<MarkupMatch> matches = scannerMatches(text, &examined);
     for (const MarkupMatch &m : matches) {
-        if (m.form != MarkupMatch::Form::Bracket || !Parser::isLinkTarget(text.mid(
-                                                        m.targetStart, m.targetEnd - m.targetStart)))
+        if (m.form != MarkupMatch::Form::Bracket ||
+            !Parser::isLinkTarget(text.mid(m.targetStart, m.targetEnd - m.targetStart)))
             examined += parseWork(text.mid(m.innerStart, m.innerEnd - m.innerStart));
     }
     return examined;
@@ -366,8 +366,8 @@ void TestRobustness::scannerAgreesWithTheRegularExpression()
         const QString scanned = describeMatches(scannerMatches(random));
         const QString expected = describeMatches(regexMatches(random));
         if (scanned != expected && ++differences <= 5) {
-            qWarning().noquote() << "markup:" << runtree::quote(random) << "\n  scanner:   "
-                                 << scanned << "\n  expression:" << expected;
+            qWarning().noquote() << "markup:" << runtree::quote(random)
+                                 << "\n  scanner:   " << scanned << "\n  expression:" << expected;
         }
     }
     QCOMPARE(differences, 0);
@@ -385,8 +385,7 @@ void TestRobustness::scannerWorkIsLinear_data()
     QTest::newRow("[_ repeated") << line(QStringLiteral("[_"));
     QTest::newRow("[ repeated") << line(QStringLiteral("["));
     QTest::newRow("bracket forms with unreadable targets") << line(QStringLiteral("[a](1"));
-    QTest::newRow("labels with closes that fail late")
-        << line(QStringLiteral("[](aaaaaaaaaa"));
+    QTest::newRow("labels with closes that fail late") << line(QStringLiteral("[](aaaaaaaaaa"));
     QTest::newRow("hex targets one digit short") << line(QStringLiteral("[a](#12345"));
     QTest::newRow("asterisk and underscore") << line(QStringLiteral("*_"));
     QTest::newRow("many openings, one close at the end")

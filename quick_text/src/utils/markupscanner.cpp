@@ -86,7 +86,9 @@ std::optional<MarkupMatch> MarkupScanner::next(qsizetype from)
     using Form = MarkupMatch::Form;
     const qsizetype n = m_text.size();
     const auto single = [this](QChar delimiter) {
-        return [this, delimiter](qsizetype i) { return at(i) == delimiter; };
+        return [this, delimiter](qsizetype i) {
+            return at(i) == delimiter;
+        };
     };
 
     for (qsizetype p = from; p < n; ++p) {

@@ -62,8 +62,7 @@ private:
         qsizetype from = -1;
         qsizetype found = -1;
     };
-    template<typename Predicate>
-    qsizetype find(Search &search, qsizetype from, Predicate is);
+    template<typename Predicate> qsizetype find(Search &search, qsizetype from, Predicate is);
 
     [[nodiscard]] qsizetype lineEnd(qsizetype from);
     /// The end (after ")") of a valid "](target)" close at `j`, or -1.
