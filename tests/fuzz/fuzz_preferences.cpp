@@ -11,10 +11,11 @@ using namespace nubeska;
 
 namespace {
 
+/// Removed with its files when the program ends.
 QTemporaryDir *folder()
 {
-    static QTemporaryDir *dir = new QTemporaryDir;
-    return dir;
+    static QTemporaryDir dir;
+    return &dir;
 }
 
 void checkText(const std::optional<QString> &text)
