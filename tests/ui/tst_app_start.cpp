@@ -1,17 +1,16 @@
 #include "core/appstate.h"
 #include "core/global.h"
 #include "core/myhttpoverrides.h"
+#include "core/packageinfo.h"
 #include "core/preferencesstore.h"
 #include "forecastview.h"
 #include "myapp.h"
 #include "myhomepage.h"
 #include "standinserver.h"
 #include "testsupport.h"
+#include "toolkit/buildablewidget.h"
 #include "toolkit/scaffold.h"
 #include "uistate.h"
-
-#include "core/packageinfo.h"
-#include "toolkit/buildablewidget.h"
 
 #include <QDir>
 #include <QJsonDocument>
@@ -20,6 +19,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <optional>
 
 #include <sys/stat.h>
 
