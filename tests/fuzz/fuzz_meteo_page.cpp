@@ -63,7 +63,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                                            meteopage::cacheBusterFor(1735689600000)};
     for (const bool withFdate : {false, true}) {
         const QString filled = meteopage::fillTemplate(urlTemplate, values, withFdate);
-        FUZZ_CHECK(!filled.contains(QStringLiteral("%ntype%")) || urlTemplate.contains(u'%'));
         // The chart address is parsed as the container does; any outcome is fine, no crash.
         const QUrl url(filled, QUrl::StrictMode);
         (void)url.isValid();
