@@ -9,6 +9,7 @@ packages=(
     libqrencode-dev libbenchmark-dev zbar-tools
     fonts-dejavu-core fonts-roboto fonts-noto-color-emoji
     xvfb xauth
+    clang libclang-rt-14-dev llvm
 )
 
 sudo=()

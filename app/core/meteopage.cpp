@@ -1,9 +1,41 @@
 #include "meteopage.h"
 
-#include <QHash>
+#include <QList>
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <utility>
+
 namespace nubeska::meteopage {
+
+namespace {
+
+/// Compiled expressions by variable name, the most recently used first. The page reader asks
+/// for four names; any other caller's names must not make the cache grow without end.
+QList<std::pair<QString, QRegularExpression>> &expressionCache()
+{
+    static QList<std::pair<QString, QRegularExpression>> cache;
+    return cache;
+}
+
+const QRegularExpression &expressionFor(const QString &name)
+{
+    auto &cache = expressionCache();
+    const auto hit = std::find_if(cache.begin(), cache.end(),
+                                  [&name](const auto &entry) { return entry.first == name; });
+    if (hit != cache.end()) {
+        cache.move(hit - cache.begin(), 0);
+    } else {
+        if (cache.size() >= expressionCacheCapacity)
+            cache.removeLast();
+        // The name is inserted literally, whatever it holds.
+        cache.prepend({name, QRegularExpression(QRegularExpression::escape(name) +
+                                                QStringLiteral("=\"([0-9]*)\""))});
+    }
+    return cache.first().second;
+}
+
+} // namespace
 
 QString pageUrlTemplate(const QString &baseUrl)
 {
@@ -31,15 +63,13 @@ QString scriptVariable(const QString &page, const QString &name)
     if (page.isEmpty() || !page.left(scriptTag.size()).toLower().startsWith(scriptTag))
         return {};
 
-    // The four names are fixed, so their expressions are built once.
-    static QHash<QString, QRegularExpression> patterns;
-    auto it = patterns.find(name);
-    if (it == patterns.end()) {
-        it = patterns.insert(name, QRegularExpression(QRegularExpression::escape(name) +
-                                                      QStringLiteral("=\"([0-9]*)\"")));
-    }
-    const QRegularExpressionMatch match = it->match(page);
+    const QRegularExpressionMatch match = expressionFor(name).match(page);
     return match.hasMatch() ? match.captured(1) : QString();
+}
+
+qsizetype cachedExpressionCount()
+{
+    return expressionCache().size();
 }
 
 QString runStamp(const QString &page)

@@ -154,6 +154,42 @@ private:
         return int(server.requests(endpoint).size());
     }
 
+    /// Runs the event loop until everything posted to the state before this call has been
+    /// handled: a queued call is delivered after those posted earlier.
+    void settle()
+    {
+        bool reached = false;
+        QMetaObject::invokeMethod(
+            m_state.get(), [&reached] { reached = true; }, Qt::QueuedConnection);
+        QTRY_VERIFY(reached);
+    }
+
+    /// The home screen laid out for its present size: in landscape the legend column takes a
+    /// quarter of the width on the left, the forecast column the rest; the heading spans the top
+    /// of the forecast column, the forecast view fills what lies below it.
+    void verifyLayout()
+    {
+        const QSize size = m_state->size();
+        const bool landscape = size.width() > size.height();
+        QCOMPARE(m_state->isLandscape, landscape);
+        QCOMPARE(*_sceenSize, QSizeF(size));
+        const int legendWidth = landscape ? qRound(size.width() / 4.0) : 0;
+        QWidget *legend = child("legendColumn");
+        QCOMPARE(legend->isVisibleTo(m_state.get()), landscape);
+        if (landscape)
+            QCOMPARE(legend->geometry(), QRect(0, 0, legendWidth, size.height()));
+        const QRect column(legendWidth, 0, size.width() - legendWidth, size.height());
+        QCOMPARE(child("forecastColumn")->geometry(), column);
+        auto *heading = qobject_cast<QLabel *>(child("heading"));
+        const int headingHeight = heading->heightForWidth(column.width());
+        QCOMPARE(heading->geometry(), QRect(0, 0, column.width(), headingHeight));
+        if (ForecastView *view = m_state->forecastView()) {
+            QCOMPARE(view->parentWidget(), child("forecastColumn"));
+            QCOMPARE(view->geometry(), QRect(0, headingHeight, column.width(),
+                                             std::max(0, column.height() - headingHeight)));
+        }
+    }
+
 private slots:
     void init()
     {
@@ -262,7 +298,7 @@ private slots:
         for (int i = 0; i < 50; ++i)
             m_state->resize(400 + i, 800 - i); // a resize storm
         QTRY_VERIFY(!m_state->isBuildPending());
-        QTest::qWait(50);
+        settle();
         QCOMPARE(m_state->buildCount(), builds + 1);
         QCOMPARE(qobject_cast<QLabel *>(child("heading"))->text(),
                  QStringLiteral("Прогноз на 48 часов для г. Брест (РБ)"));
@@ -470,9 +506,12 @@ private slots:
         m_info->deliver();
         QTRY_VERIFY(m_state->forecastView());
         m_state->resize(window);
+        // The rebuild for the new size comes once the size has settled.
+        QTRY_COMPARE(*_sceenSize, QSizeF(window));
         QTRY_VERIFY(!m_state->isBuildPending());
-        QVERIFY(child("forecastColumn")->width() >= 0);
-        QVERIFY(m_state->forecastView()->height() >= 0);
+        settle();
+        QCOMPARE(m_state->size(), window);
+        verifyLayout();
     }
 
     void resumeRule_data()
@@ -512,7 +551,7 @@ private slots:
 
         QCOMPARE(m_state->sinceLoadMillis, elapsed);
         QCOMPARE(m_state->isBuildPending(), reloads);
-        QTest::qWait(20);
+        settle();
         QCOMPARE(m_state->buildCount(), builds + (reloads ? 1 : 0));
     }
 };
