@@ -5,6 +5,7 @@
 #include "core/global.h"
 #include "core/remoteconfig.h"
 #include "myhomepage.h"
+#include "shortcuts.h"
 #include "toolkit/buildablewidget.h"
 #include "toolkit/scaffold.h"
 #include "uistate.h"
@@ -23,6 +24,7 @@ MyApp::MyApp(Options options, QWidget *parent)
     m_home = new MyHomePage(title, std::move(options.home), this);
     connect(m_home->state(), &MyHomePageState::firstFrameReleased, this,
             &MyApp::firstFrameReleased);
+    new DesktopShortcuts(this, m_home->state());
 }
 
 void MyApp::resizeEvent(QResizeEvent *event)

@@ -72,8 +72,8 @@ void FloatingControls::build(const QSizeF &screen)
             m_hooks.savePreferences();
     };
 
-    auto *menu =
-        add(QStringLiteral("menuButton"), QStringLiteral("Меню"), {w - 20 - side, h - 20 - side});
+    auto *menu = add(QStringLiteral("menuButton"), QStringLiteral("Меню (F10)"),
+                     {w - 20 - side, h - 20 - side});
     menu->setIcon({QStringLiteral("menu"), 24, toolkit::theme::onPrimaryContainer});
     connect(menu, &QAbstractButton::clicked, this, [this] {
         if (m_hooks.menuMain)
@@ -87,20 +87,20 @@ void FloatingControls::build(const QSizeF &screen)
                 m_hooks.setState([&] { stepToFavorite(direction, save); });
         };
         auto *previous = add(QStringLiteral("previousFavoriteButton"),
-                             QStringLiteral("Предыдущий фаворит"), {30, top});
+                             QStringLiteral("Предыдущий фаворит (Alt+←)"), {30, top});
         previous->setIcon({QStringLiteral("arrow_circle_left_outlined"), 50, toolkit::theme::blue});
         makeBare(previous);
         connect(previous, &QAbstractButton::clicked, this,
                 [step] { step(FavoriteStep::Previous); });
 
-        auto *next = add(QStringLiteral("nextFavoriteButton"), QStringLiteral("Следующий фаворит"),
-                         {w - side, top});
+        auto *next = add(QStringLiteral("nextFavoriteButton"),
+                         QStringLiteral("Следующий фаворит (Alt+→)"), {w - side, top});
         next->setIcon({QStringLiteral("arrow_circle_right_outlined"), 50, toolkit::theme::blue});
         makeBare(next);
         connect(next, &QAbstractButton::clicked, this, [step] { step(FavoriteStep::Next); });
     }
 
-    auto *star = add(QStringLiteral("favoriteButton"), QStringLiteral("Избранное"),
+    auto *star = add(QStringLiteral("favoriteButton"), QStringLiteral("Избранное (Ctrl+D)"),
                      {w - side, adsRemoved ? 45 : qRound(screen.height() / 6 + 40)});
     star->setIcon(isFavorieCity(cityId) ? favIconTrue : favIconFales);
     makeBare(star);
