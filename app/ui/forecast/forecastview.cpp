@@ -11,6 +11,7 @@
 #include "toolkit/zoompanview.h"
 
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -129,6 +130,11 @@ ForecastView::ForecastView(std::function<void()> reload, QWidget *parent)
     m_cityLabel->setStyleSheet(QStringLiteral("color: white; font-size: 18px; font-weight: 700;"));
     m_progress->setFixedSize(60, 60);
     m_errorIcon->setObjectName(QStringLiteral("errorIcon"));
+    m_errorIcon->setToolTip(errorHint);
+    m_errorIcon->setAccessibleName(QStringLiteral("Ошибка"));
+    m_errorIcon->setAccessibleDescription(errorHint);
+    m_errorIcon->setCursor(Qt::PointingHandCursor);
+    m_errorIcon->installEventFilter(this);
 
     auto *column = new QVBoxLayout(m_loading);
     column->setContentsMargins(0, 0, 0, 0);
@@ -229,6 +235,23 @@ void ForecastView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     layoutChildren();
+}
+
+bool ForecastView::eventFilter(QObject *watched, QEvent *event)
+{
+    // A click on the error icon tries again.
+    if (watched == m_errorIcon && event->type() == QEvent::MouseButtonPress)
+        return true; // the release that follows comes here too
+    if (watched == m_errorIcon && event->type() == QEvent::MouseButtonRelease) {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() == Qt::LeftButton &&
+            m_errorIcon->rect().contains(mouse->position().toPoint())) {
+            if (m_reload)
+                m_reload();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void ForecastView::build()
