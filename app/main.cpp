@@ -3,6 +3,7 @@
 #include "myapp.h"
 #include "platformfacilities.h"
 #include "toolkit/theme.h"
+#include "windowmemory.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -56,7 +57,8 @@ int main(int argc, char *argv[])
     splash.show();
 
     nubeska::MyApp root;
-    root.resize(1000, 700);
+    // Where it stood last time, or a first size that fits the screen.
+    (new nubeska::WindowMemory(&root))->restore();
     QObject::connect(&root, &nubeska::MyApp::firstFrameReleased, &splash, [&root, &splash] {
         root.show();
         splash.finish(&root);
