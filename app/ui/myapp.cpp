@@ -4,6 +4,7 @@
 #include "core/citycatalogue.h"
 #include "core/global.h"
 #include "core/remoteconfig.h"
+#include "accessibility.h"
 #include "myhomepage.h"
 #include "shortcuts.h"
 #include "toolkit/buildablewidget.h"
@@ -18,6 +19,7 @@ MyApp::MyApp(Options options, QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("appFrame"));
+    accessibility::install();
     setWindowTitle(title);
     loadRemoteConfiguration(options.configBaseUrl);
     (void)loadCitiesData(this, options.citiesFile.isEmpty() ? citiesAssetPath : options.citiesFile);

@@ -17,6 +17,7 @@ toolkit::ModalDialog *GestureHelpDialog::open(QWidget *window)
 {
     auto *dialog = new toolkit::ModalDialog(window);
     dialog->setObjectName(QStringLiteral("gestureHelpDialog"));
+    dialog->setAccessibleName(QStringLiteral("Справка по жестам"));
     dialog->setShape(dlgShape);
 
     auto *column = new QWidget;

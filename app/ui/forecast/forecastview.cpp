@@ -1,5 +1,6 @@
 #include "forecastview.h"
 
+#include "accessibility.h"
 #include "blendmodewidget.h"
 #include "blendmodewidgetstate.h"
 #include "core/appstate.h"
@@ -294,6 +295,10 @@ void ForecastView::buildChart()
 
     auto *view = new toolkit::ZoomPanView(this);
     view->setObjectName(QStringLiteral("chartView"));
+    // The role first: naming the view may already make its accessible interface.
+    accessibility::setRole(view, QAccessible::Chart);
+    view->setAccessibleName(QStringLiteral("Метеограмма"));
+    view->setAccessibleDescription(accessibility::chartDescription(cityName, forecastRunDate));
     view->setGeometry(rect());
     view->setMaxScale(maxZoom);
     view->setContent(fit);
