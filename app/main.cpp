@@ -49,6 +49,8 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("nubeska"));
     QApplication::setOrganizationName(QStringLiteral("brannik"));
+    // Matches the installed desktop entry, so desktop shells find the icon and the name.
+    QGuiApplication::setDesktopFileName(QLatin1String(nubeska::buildsettings::applicationId));
     toolkit::theme::apply(app);
     QApplication::setWindowIcon(appIcon());
 
