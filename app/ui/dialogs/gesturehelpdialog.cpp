@@ -65,6 +65,7 @@ toolkit::ModalDialog *GestureHelpDialog::open(QWidget *window)
         new QLabel(QStringLiteral("<table cellspacing=\"0\">%1</table>").arg(rows), column);
     keys->setObjectName(QStringLiteral("keyboardHelp"));
     keys->setTextFormat(Qt::RichText);
+    keys->setWordWrap(true);
     keys->setStyleSheet(
         QStringLiteral("font-size: 11px; color: %1;").arg(toolkit::theme::onSurface.name()));
     keys->setAccessibleName(QStringLiteral("Клавиши"));
