@@ -3,6 +3,7 @@
 #include "myapp.h"
 #include "platformfacilities.h"
 #include "toolkit/theme.h"
+#include "windowmemory.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -48,6 +49,8 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("nubeska"));
     QApplication::setOrganizationName(QStringLiteral("brannik"));
+    // Matches the installed desktop entry, so desktop shells find the icon and the name.
+    QGuiApplication::setDesktopFileName(QLatin1String(nubeska::buildsettings::applicationId));
     toolkit::theme::apply(app);
     QApplication::setWindowIcon(appIcon());
 
@@ -56,7 +59,8 @@ int main(int argc, char *argv[])
     splash.show();
 
     nubeska::MyApp root;
-    root.resize(1000, 700);
+    // Where it stood last time, or a first size that fits the screen.
+    (new nubeska::WindowMemory(&root))->restore();
     QObject::connect(&root, &nubeska::MyApp::firstFrameReleased, &splash, [&root, &splash] {
         root.show();
         splash.finish(&root);

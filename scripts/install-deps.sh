@@ -1,16 +1,29 @@
 #!/usr/bin/env bash
-# Installs every Debian 12 package the project needs to build, run and test.
+# Installs every Debian 12 package the project needs to build, run and test. Does nothing (and
+# asks no package server) when all of them are installed already.
 set -euo pipefail
 
 packages=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev qt6-svg-dev qt6-5compat-dev qt6-httpserver-dev qt6-websockets-dev
     qt6-image-formats-plugins libgl-dev
+    desktop-file-utils appstream dpkg-dev
     libqrencode-dev libbenchmark-dev zbar-tools
     fonts-dejavu-core fonts-roboto fonts-noto-color-emoji
     xvfb xauth
     clang libclang-rt-14-dev llvm
 )
+
+missing=()
+for package in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'ok installed'; then
+        missing+=("$package")
+    fi
+done
+if [ ${#missing[@]} -eq 0 ]; then
+    exit 0
+fi
+echo "Installing missing packages: ${missing[*]}" >&2
 
 sudo=()
 if [ "$(id -u)" -ne 0 ]; then
@@ -19,4 +32,4 @@ fi
 
 export DEBIAN_FRONTEND=noninteractive
 "${sudo[@]}" apt-get update
-"${sudo[@]}" apt-get install -y --no-install-recommends "${packages[@]}"
+"${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"

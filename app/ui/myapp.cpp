@@ -4,7 +4,9 @@
 #include "core/citycatalogue.h"
 #include "core/global.h"
 #include "core/remoteconfig.h"
+#include "accessibility.h"
 #include "myhomepage.h"
+#include "shortcuts.h"
 #include "toolkit/buildablewidget.h"
 #include "toolkit/scaffold.h"
 #include "uistate.h"
@@ -17,12 +19,14 @@ MyApp::MyApp(Options options, QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("appFrame"));
+    accessibility::install();
     setWindowTitle(title);
     loadRemoteConfiguration(options.configBaseUrl);
     (void)loadCitiesData(this, options.citiesFile.isEmpty() ? citiesAssetPath : options.citiesFile);
     m_home = new MyHomePage(title, std::move(options.home), this);
     connect(m_home->state(), &MyHomePageState::firstFrameReleased, this,
             &MyApp::firstFrameReleased);
+    new DesktopShortcuts(this, m_home->state());
 }
 
 void MyApp::resizeEvent(QResizeEvent *event)

@@ -14,6 +14,7 @@
 #include "dialogs/legenddialog.h"
 #include "dialogs/mainmenu.h"
 #include "forecast/forecastview.h"
+#include "freshnesswatch.h"
 #include "toolkit/scaffold.h"
 #include "toolkit/stretchedpicture.h"
 #include "toolkit/theme.h"
@@ -170,6 +171,9 @@ void MyHomePageState::initState()
                 }
                 didChangeAppLifecycleState(state);
             });
+    // A chart left on screen for long is loaded again, as a resume would.
+    new FreshnessWatch(
+        this, [this] { return lastLoadMillis; }, [this] { _reload(); });
     markNeedsBuild();
     // Released in a later turn, so whoever holds the splash has connected by then.
     QMetaObject::invokeMethod(this, &MyHomePageState::firstFrameReleased, Qt::QueuedConnection);

@@ -106,13 +106,13 @@ private slots:
             QCOMPARE(b->toolTip(), tip);
         };
         using namespace toolkit::theme;
-        check("menuButton", "menu", 24, onPrimaryContainer, primaryContainer, true, "Меню");
+        check("menuButton", "menu", 24, onPrimaryContainer, primaryContainer, true, "Меню (F10)");
         check("previousFavoriteButton", "arrow_circle_left_outlined", 50, blue,
-              QColor(Qt::transparent), false, "Предыдущий фаворит");
+              QColor(Qt::transparent), false, "Предыдущий фаворит (Alt+←)");
         check("nextFavoriteButton", "arrow_circle_right_outlined", 50, blue,
-              QColor(Qt::transparent), false, "Следующий фаворит");
+              QColor(Qt::transparent), false, "Следующий фаворит (Alt+→)");
         check("favoriteButton", "star_border", 25, red, QColor(Qt::transparent), false,
-              "Избранное");
+              "Избранное (Ctrl+D)");
         check("removeBannerButton", "delete_forever", 24, white, red, true, "Убрать рекламу");
     }
 

@@ -266,7 +266,14 @@ private slots:
         QCOMPARE(gapBetween(lines[1], lines[2]), 15);
         QCOMPARE(gapBetween(lines[2], lines[3]), 5);
         QCOMPARE(gapBetween(lines[3], lines[4]), 15);
-        QCOMPARE(gapBetween(lines[4], ok), 20);
+        // The keyboard equivalents stand in a block of their own under the gesture lines.
+        auto *keys = dialog->findChild<QLabel *>(QStringLiteral("keyboardHelp"));
+        QVERIFY(keys);
+        QCOMPARE(gapBetween(lines[4], keys), 15);
+        QCOMPARE(gapBetween(keys, ok), 20);
+        for (const char *key : {"F5, Ctrl+R", "Ctrl+0", "Alt+←, Alt+→", "Ctrl+D", "F10", "Ctrl+L",
+                                "F1", "Esc", "Ctrl+Q"})
+            QVERIFY2(keys->text().contains(QString::fromUtf8(key)), key);
         QCOMPARE(ok->text(), QStringLiteral("OK"));
         QCOMPARE(ok->geometry().right(), ok->parentWidget()->width() - 1);
     }

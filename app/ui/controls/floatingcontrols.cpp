@@ -6,6 +6,8 @@
 #include "toolkit/theme.h"
 #include "uistate.h"
 
+#include <algorithm>
+
 namespace nubeska {
 
 namespace {
@@ -48,6 +50,7 @@ toolkit::RoundButton *FloatingControls::add(const QString &name, const QString &
     auto *button = new toolkit::RoundButton({}, m_layer);
     button->setObjectName(name);
     button->setToolTip(toolTip);
+    button->setAccessibleName(toolTip);
     button->move(topLeft);
     button->show();
     button->raise();
@@ -57,6 +60,11 @@ toolkit::RoundButton *FloatingControls::add(const QString &name, const QString &
 
 void FloatingControls::build(const QSizeF &screen)
 {
+    // The keyboard focus stays on the same button across rebuilds.
+    QString focused;
+    for (const auto &button : std::as_const(m_buttons))
+        if (button && button->hasFocus())
+            focused = button->objectName();
     // Builds run in turns of their own, never inside a button's handler, so the old buttons can
     // go at once.
     for (const auto &button : std::as_const(m_buttons))
@@ -72,8 +80,8 @@ void FloatingControls::build(const QSizeF &screen)
             m_hooks.savePreferences();
     };
 
-    auto *menu =
-        add(QStringLiteral("menuButton"), QStringLiteral("Меню"), {w - 20 - side, h - 20 - side});
+    auto *menu = add(QStringLiteral("menuButton"), QStringLiteral("Меню (F10)"),
+                     {w - 20 - side, h - 20 - side});
     menu->setIcon({QStringLiteral("menu"), 24, toolkit::theme::onPrimaryContainer});
     connect(menu, &QAbstractButton::clicked, this, [this] {
         if (m_hooks.menuMain)
@@ -87,20 +95,20 @@ void FloatingControls::build(const QSizeF &screen)
                 m_hooks.setState([&] { stepToFavorite(direction, save); });
         };
         auto *previous = add(QStringLiteral("previousFavoriteButton"),
-                             QStringLiteral("Предыдущий фаворит"), {30, top});
+                             QStringLiteral("Предыдущий фаворит (Alt+←)"), {30, top});
         previous->setIcon({QStringLiteral("arrow_circle_left_outlined"), 50, toolkit::theme::blue});
         makeBare(previous);
         connect(previous, &QAbstractButton::clicked, this,
                 [step] { step(FavoriteStep::Previous); });
 
-        auto *next = add(QStringLiteral("nextFavoriteButton"), QStringLiteral("Следующий фаворит"),
-                         {w - side, top});
+        auto *next = add(QStringLiteral("nextFavoriteButton"),
+                         QStringLiteral("Следующий фаворит (Alt+→)"), {w - side, top});
         next->setIcon({QStringLiteral("arrow_circle_right_outlined"), 50, toolkit::theme::blue});
         makeBare(next);
         connect(next, &QAbstractButton::clicked, this, [step] { step(FavoriteStep::Next); });
     }
 
-    auto *star = add(QStringLiteral("favoriteButton"), QStringLiteral("Избранное"),
+    auto *star = add(QStringLiteral("favoriteButton"), QStringLiteral("Избранное (Ctrl+D)"),
                      {w - side, adsRemoved ? 45 : qRound(screen.height() / 6 + 40)});
     star->setIcon(isFavorieCity(cityId) ? favIconTrue : favIconFales);
     makeBare(star);
@@ -123,6 +131,18 @@ void FloatingControls::build(const QSizeF &screen)
                 m_hooks.reload();
         });
     }
+
+    // Tab walks the buttons in reading order: top to bottom, left to right.
+    QList<toolkit::RoundButton *> order;
+    for (const auto &button : std::as_const(m_buttons))
+        order << button.data();
+    std::stable_sort(order.begin(), order.end(), [](const QWidget *a, const QWidget *b) {
+        return std::pair(a->y(), a->x()) < std::pair(b->y(), b->x());
+    });
+    for (qsizetype i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
+    if (toolkit::RoundButton *again = button(focused))
+        again->setFocus(Qt::TabFocusReason);
 }
 
 } // namespace nubeska

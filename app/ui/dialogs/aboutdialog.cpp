@@ -38,6 +38,7 @@ toolkit::ModalDialog *AboutDialog::open(QWidget *window, const QString &version,
 {
     auto *dialog = new toolkit::ModalDialog(window);
     dialog->setObjectName(QStringLiteral("aboutDialog"));
+    dialog->setAccessibleName(QStringLiteral("О программе"));
     dialog->setShape(dlgShape);
 
     auto *column = new QWidget;

@@ -35,6 +35,7 @@ toolkit::ModalDialog *CitySelectionDialog::open(QWidget *window,
 
     auto *dialog = new toolkit::ModalDialog(window);
     dialog->setObjectName(QStringLiteral("citySelectionDialog"));
+    dialog->setAccessibleName(QStringLiteral("Выбор города"));
     dialog->setShape(dlgShape);
     content->m_scrollView = new toolkit::ScrollView(content);
     dialog->setContent(content->m_scrollView);

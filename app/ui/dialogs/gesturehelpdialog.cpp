@@ -1,10 +1,13 @@
 #include "gesturehelpdialog.h"
 
 #include "quick_text.h"
+#include "shortcuts.h"
 #include "toolkit/modaldialog.h"
 #include "toolkit/stretchedpicture.h"
+#include "toolkit/theme.h"
 #include "uistate.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -14,6 +17,7 @@ toolkit::ModalDialog *GestureHelpDialog::open(QWidget *window)
 {
     auto *dialog = new toolkit::ModalDialog(window);
     dialog->setObjectName(QStringLiteral("gestureHelpDialog"));
+    dialog->setAccessibleName(QStringLiteral("Справка по жестам"));
     dialog->setShape(dlgShape);
 
     auto *column = new QWidget;
@@ -49,6 +53,23 @@ toolkit::ModalDialog *GestureHelpDialog::open(QWidget *window)
         line->setObjectName(QStringLiteral("gestureLine"));
         layout->addWidget(line);
     }
+    // The keyboard equivalents, apart from the gestures and smaller.
+    layout->addSpacing(15);
+    QString rows;
+    for (const KeyHelp &line : DesktopShortcuts::keyboardHelp()) {
+        rows +=
+            QStringLiteral("<tr><td style=\"padding-right: 10px\"><b>%1</b></td><td>%2</td></tr>")
+                .arg(line.keys.toHtmlEscaped(), line.action.toHtmlEscaped());
+    }
+    auto *keys =
+        new QLabel(QStringLiteral("<table cellspacing=\"0\">%1</table>").arg(rows), column);
+    keys->setObjectName(QStringLiteral("keyboardHelp"));
+    keys->setTextFormat(Qt::RichText);
+    keys->setWordWrap(true);
+    keys->setStyleSheet(
+        QStringLiteral("font-size: 11px; color: %1;").arg(toolkit::theme::onSurface.name()));
+    keys->setAccessibleName(QStringLiteral("Клавиши"));
+    layout->addWidget(keys);
     layout->addSpacing(20);
 
     auto *ok = new QPushButton(QStringLiteral("OK"), column);

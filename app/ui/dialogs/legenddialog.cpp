@@ -27,6 +27,7 @@ toolkit::ModalDialog *LegendDialog::open(QWidget *window, const QImage &legend)
 {
     auto *dialog = new toolkit::ModalDialog(window);
     dialog->setObjectName(QStringLiteral("legendDialog"));
+    dialog->setAccessibleName(QStringLiteral("Легенда"));
     dialog->setShape({0.0, Qt::black, 1.0, background});
     dialog->setPadding({5, 5, 5, 5});
 

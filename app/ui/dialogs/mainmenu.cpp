@@ -24,6 +24,7 @@ toolkit::ModalDialog *MainMenu::open(QWidget *window, const HomeHooks &hooks)
     dialog->setObjectName(QStringLiteral("mainMenu"));
     dialog->setShape(dlgShape);
     dialog->setTitle(cityName);
+    dialog->setAccessibleName(QStringLiteral("Меню"));
     dialog->setTitleAlignment(Qt::AlignHCenter);
     auto *table = new MenuTable;
     const QPointer<toolkit::ModalDialog> menu(dialog);

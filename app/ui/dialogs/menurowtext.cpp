@@ -48,6 +48,12 @@ void MenuRowText::paintEvent(QPaintEvent *)
         painter.setBrush(wash);
         painter.drawRoundedRect(QRectF(rect()), 4, 4);
     }
+    // The keyboard focus also shows as a ring, so it is seen whatever the row's colour.
+    if (hasFocus()) {
+        painter.setPen(QPen(m_color, 1.5));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), 4, 4);
+    }
     painter.setPen(m_color);
     painter.setFont(font());
     const QString label = fontMetrics().elidedText(text(), Qt::ElideRight, width());

@@ -1,5 +1,6 @@
 #include "forecastview.h"
 
+#include "accessibility.h"
 #include "blendmodewidget.h"
 #include "blendmodewidgetstate.h"
 #include "core/appstate.h"
@@ -11,6 +12,7 @@
 #include "toolkit/zoompanview.h"
 
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -129,6 +131,11 @@ ForecastView::ForecastView(std::function<void()> reload, QWidget *parent)
     m_cityLabel->setStyleSheet(QStringLiteral("color: white; font-size: 18px; font-weight: 700;"));
     m_progress->setFixedSize(60, 60);
     m_errorIcon->setObjectName(QStringLiteral("errorIcon"));
+    m_errorIcon->setToolTip(errorHint);
+    m_errorIcon->setAccessibleName(QStringLiteral("Ошибка"));
+    m_errorIcon->setAccessibleDescription(errorHint);
+    m_errorIcon->setCursor(Qt::PointingHandCursor);
+    m_errorIcon->installEventFilter(this);
 
     auto *column = new QVBoxLayout(m_loading);
     column->setContentsMargins(0, 0, 0, 0);
@@ -231,6 +238,23 @@ void ForecastView::resizeEvent(QResizeEvent *event)
     layoutChildren();
 }
 
+bool ForecastView::eventFilter(QObject *watched, QEvent *event)
+{
+    // A click on the error icon tries again.
+    if (watched == m_errorIcon && event->type() == QEvent::MouseButtonPress)
+        return true; // the release that follows comes here too
+    if (watched == m_errorIcon && event->type() == QEvent::MouseButtonRelease) {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() == Qt::LeftButton &&
+            m_errorIcon->rect().contains(mouse->position().toPoint())) {
+            if (m_reload)
+                m_reload();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void ForecastView::build()
 {
     m_twoFingers = false;
@@ -271,6 +295,10 @@ void ForecastView::buildChart()
 
     auto *view = new toolkit::ZoomPanView(this);
     view->setObjectName(QStringLiteral("chartView"));
+    // The role first: naming the view may already make its accessible interface.
+    accessibility::setRole(view, QAccessible::Chart);
+    view->setAccessibleName(QStringLiteral("Метеограмма"));
+    view->setAccessibleDescription(accessibility::chartDescription(cityName, forecastRunDate));
     view->setGeometry(rect());
     view->setMaxScale(maxZoom);
     view->setContent(fit);

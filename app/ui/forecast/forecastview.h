@@ -44,7 +44,11 @@ public:
     /// Downward speed of the focal point (logical px/s) above which a two-finger swipe reloads.
     static constexpr qreal reloadSwipeSpeed = 1000.0;
 
-    /// `reload` is what a fast two-finger swipe down calls.
+    /// What the error icon says to a pointer's hover and to assistive technology.
+    static inline const QString errorHint =
+        QStringLiteral("Не удалось загрузить прогноз. Нажмите, чтобы повторить");
+
+    /// `reload` is what a fast two-finger swipe down and a click on the error icon call.
     explicit ForecastView(std::function<void()> reload = {}, QWidget *parent = nullptr);
 
     /// Follows `run` from now on, with a new zoom state; the outcome of a run it followed before
@@ -75,6 +79,7 @@ Q_SIGNALS:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     enum class Outcome

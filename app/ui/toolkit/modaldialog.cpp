@@ -2,6 +2,7 @@
 
 #include "theme.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -139,6 +140,45 @@ void ModalDialog::dismiss()
     m_dismissed = true;
     Q_EMIT dismissed();
     close();
+}
+
+bool ModalDialog::event(QEvent *event)
+{
+    // Plain keys (arrows, Enter, Escape, letters) belong to the dialog's rows and buttons, not to
+    // the window's shortcuts; keys with Ctrl or Alt and the function keys still reach those.
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const bool chord =
+            key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+        const bool functionKey = key->key() >= Qt::Key_F1 && key->key() <= Qt::Key_F35;
+        if (!chord && !functionKey && key->key() != Qt::Key_Menu) {
+            event->accept();
+            return true;
+        }
+    }
+    return QWidget::event(event);
+}
+
+bool ModalDialog::focusNextPrevChild(bool next)
+{
+    // Tab goes round the dialog's own controls; the screen behind the barrier is out of reach.
+    QList<QWidget *> chain;
+    for (QWidget *w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
+        if (isAncestorOf(w) && w->isVisible() && w->isEnabled() &&
+            (w->focusPolicy() & Qt::TabFocus)) {
+            chain.append(w);
+        }
+    }
+    if (chain.isEmpty())
+        return false;
+    const qsizetype at = chain.indexOf(QApplication::focusWidget());
+    qsizetype to = 0;
+    if (at < 0)
+        to = next ? 0 : chain.size() - 1;
+    else
+        to = (at + (next ? 1 : chain.size() - 1)) % chain.size();
+    chain[to]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
 }
 
 void ModalDialog::paintEvent(QPaintEvent *)

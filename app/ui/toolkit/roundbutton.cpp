@@ -73,6 +73,13 @@ void RoundButton::paintEvent(QPaintEvent *)
         wash.setAlpha(alpha);
         painter.fillPath(face, wash);
     }
+    // The keyboard focus shows as a ring inside the edge (clicks do not take the focus).
+    if (hasFocus()) {
+        painter.setPen(QPen(theme::primary, 2.5));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), cornerRadius - 1.5,
+                                cornerRadius - 1.5);
+    }
     const QPixmap pixmap = m_icon.pixmap(devicePixelRatioF());
     const QSizeF iconSize = QSizeF(pixmap.size()) / pixmap.devicePixelRatio();
     painter.drawPixmap(

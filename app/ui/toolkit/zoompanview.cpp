@@ -247,7 +247,9 @@ void ZoomPanView::mouseDoubleClickEvent(QMouseEvent *event)
 void ZoomPanView::wheelEvent(QWheelEvent *event)
 {
     event->accept();
-    if (event->phase() != Qt::NoScrollPhase) {
+    // With Ctrl held a trackpad zooms like the wheel, unless it is already panning.
+    const bool zoomKey = event->modifiers() & Qt::ControlModifier;
+    if (event->phase() != Qt::NoScrollPhase && (!zoomKey || m_gesture == Gesture::Trackpad)) {
         trackpadScroll(event);
         return;
     }
@@ -260,6 +262,22 @@ void ZoomPanView::wheelEvent(QWheelEvent *event)
     stopFling();
     ZoomTransform transform = m_transform;
     transform.zoomBy(std::exp(-dy / wheelZoomDivisor), event->position());
+    applyTransform(transform);
+}
+
+void ZoomPanView::zoomAroundCentre(qreal factor)
+{
+    stopFling();
+    ZoomTransform transform = m_transform;
+    transform.zoomBy(factor, QRectF(rect()).center());
+    applyTransform(transform);
+}
+
+void ZoomPanView::panBy(const QPointF &delta)
+{
+    stopFling();
+    ZoomTransform transform = m_transform;
+    transform.panBy(delta);
     applyTransform(transform);
 }
 

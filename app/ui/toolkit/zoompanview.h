@@ -30,7 +30,8 @@ namespace toolkit {
 // Input: a mouse or one-finger drag pans, with a short fling; a two-finger touch pinch zooms
 // around its focal point and pans with it; the mouse wheel zooms around the pointer by
 // exp(-dy/200) per event (dy = 120 per notch, negative away from the user); trackpad scrolling
-// (wheel events with scroll phases) pans; a native zoom gesture zooms like a pinch.
+// (wheel events with scroll phases) pans, and zooms like the wheel with Ctrl held; a native zoom
+// gesture zooms like a pinch.
 class ZoomPanView : public QWidget
 {
     Q_OBJECT
@@ -53,6 +54,11 @@ public:
     [[nodiscard]] qreal maxScale() const { return m_transform.maxScale(); }
     void setMinScale(qreal scale);
     void setMaxScale(qreal scale);
+
+    // Keyboard equivalents of the gestures: zoom by factor around the view's centre, pan by
+    // delta (view pixels), each within the view's limits and bounds.
+    void zoomAroundCentre(qreal factor);
+    void panBy(const QPointF &delta);
 
     [[nodiscard]] QSize sizeHint() const override;
 

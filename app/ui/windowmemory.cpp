@@ -1,0 +1,132 @@
+#include "windowmemory.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEvent>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QSettings>
+#include <QWidget>
+
+namespace nubeska {
+
+namespace {
+
+const QString keyX = QStringLiteral("x");
+const QString keyY = QStringLiteral("y");
+const QString keyWidth = QStringLiteral("width");
+const QString keyHeight = QStringLiteral("height");
+const QString keyMaximized = QStringLiteral("maximized");
+
+QRect centredIn(QSize size, const QRect &area)
+{
+    size = size.boundedTo(area.size());
+    return {area.x() + (area.width() - size.width()) / 2,
+            area.y() + (area.height() - size.height()) / 2, size.width(), size.height()};
+}
+
+} // namespace
+
+QString WindowMemory::defaultFile()
+{
+    QString base = qEnvironmentVariable("XDG_STATE_HOME");
+    // The specification of these folders ignores relative paths.
+    if (base.isEmpty() || QDir::isRelativePath(base))
+        base = QDir::homePath() + QStringLiteral("/.local/state");
+    return base + QStringLiteral("/brannik/nubeska-window.conf");
+}
+
+QRect WindowMemory::placement(const std::optional<QRect> &saved, const QList<QRect> &available,
+                              const QRect &primary)
+{
+    if (saved && saved->isValid()) {
+        for (const QRect &area : available) {
+            const QRect seen = saved->intersected(area);
+            if (seen.width() >= minimumVisible.width() &&
+                seen.height() >= minimumVisible.height()) {
+                // Kept where it was, but no larger than that screen.
+                QRect kept(saved->topLeft(), saved->size().boundedTo(area.size()));
+                // Its top edge (the title bar) stays reachable.
+                if (kept.top() < area.top())
+                    kept.moveTop(area.top());
+                return kept;
+            }
+        }
+        return centredIn(saved->size(), primary);
+    }
+    return centredIn(defaultSize, primary);
+}
+
+WindowMemory::WindowMemory(QWidget *window, QString file)
+    : QObject(window)
+    , m_window(window)
+    , m_file(std::move(file))
+{
+    setObjectName(QStringLiteral("windowMemory"));
+    window->installEventFilter(this);
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
+        if (m_window && m_window->isVisible())
+            save();
+    });
+}
+
+std::optional<WindowPlacement> WindowMemory::read() const
+{
+    const QSettings settings(m_file, QSettings::IniFormat);
+    bool ok[4] = {};
+    const QRect geometry(settings.value(keyX).toInt(&ok[0]), settings.value(keyY).toInt(&ok[1]),
+                         settings.value(keyWidth).toInt(&ok[2]),
+                         settings.value(keyHeight).toInt(&ok[3]));
+    if (!(ok[0] && ok[1] && ok[2] && ok[3]) || !geometry.isValid())
+        return std::nullopt;
+    return WindowPlacement{geometry,
+                           settings.value(keyMaximized).toString() == QLatin1String("true")};
+}
+
+void WindowMemory::restore()
+{
+    if (!m_window)
+        return;
+    const QScreen *primaryScreen = QGuiApplication::primaryScreen();
+    const QRect primary =
+        primaryScreen ? primaryScreen->availableGeometry() : QRect(QPoint(), defaultSize);
+    QList<QRect> available;
+    for (const QScreen *screen : QGuiApplication::screens())
+        available << screen->availableGeometry();
+
+    const std::optional<WindowPlacement> kept = read();
+    m_window->setMinimumSize(minimumSize.boundedTo(primary.size()));
+    m_window->setGeometry(
+        placement(kept ? std::optional(kept->geometry) : std::nullopt, available, primary));
+    if (kept && kept->maximized)
+        m_window->setWindowState(m_window->windowState() | Qt::WindowMaximized);
+}
+
+void WindowMemory::save() const
+{
+    if (!m_window)
+        return;
+    const bool maximized = m_window->isMaximized();
+    // A maximised window keeps the size it comes back to when it is restored.
+    QRect geometry = maximized ? m_window->normalGeometry() : m_window->geometry();
+    if (!geometry.isValid())
+        geometry = m_window->geometry();
+    QDir().mkpath(QFileInfo(m_file).absolutePath());
+    QSettings settings(m_file, QSettings::IniFormat);
+    settings.setValue(keyX, geometry.x());
+    settings.setValue(keyY, geometry.y());
+    settings.setValue(keyWidth, geometry.width());
+    settings.setValue(keyHeight, geometry.height());
+    settings.setValue(keyMaximized, maximized ? QStringLiteral("true") : QStringLiteral("false"));
+    settings.sync();
+}
+
+bool WindowMemory::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_window && event->type() == QEvent::Close)
+        save();
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace nubeska

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QRect>
+#include <QString>
+
+#include <optional>
+
+class QWidget;
+
+namespace nubeska {
+
+/// Where a window stood and whether it was maximised.
+struct WindowPlacement
+{
+    QRect geometry; ///< the normal (not maximised) geometry, without the frame
+    bool maximized = false;
+};
+
+/// Keeps the main window's size, position and maximised state across runs, in a file of its own
+/// (not the preference file): $XDG_STATE_HOME/brannik/nubeska-window.conf, with
+/// ~/.local/state in place of an unset XDG_STATE_HOME.
+class WindowMemory : public QObject
+{
+    Q_OBJECT
+public:
+    /// The smallest window in which the heading, the chart and the floating buttons still fit.
+    static constexpr QSize minimumSize{360, 420};
+    /// The first window's size, when the screen allows it.
+    static constexpr QSize defaultSize{1000, 700};
+    /// How much of a kept window must lie on some screen for it to come back where it was.
+    static constexpr QSize minimumVisible{120, 60};
+
+    [[nodiscard]] static QString defaultFile();
+
+    /// Where a window kept at `saved` opens, given the screens' available areas and the
+    /// primary one's: where it was, when enough of it lies on one of them; otherwise centred on
+    /// the primary screen. Its size never exceeds the area of the screen it opens on.
+    [[nodiscard]] static QRect placement(const std::optional<QRect> &saved,
+                                         const QList<QRect> &available, const QRect &primary);
+
+    /// Keeps the place of `window` in `file`; its place is written when it closes and when the
+    /// application quits.
+    explicit WindowMemory(QWidget *window, QString file = defaultFile());
+
+    /// Brings `window` to its kept place (or the first window's), sets its minimum size and, if
+    /// it was, its maximised state. Call before showing it.
+    void restore();
+    /// Writes the window's place now.
+    void save() const;
+
+    [[nodiscard]] std::optional<WindowPlacement> read() const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QPointer<QWidget> m_window;
+    QString m_file;
+};
+
+} // namespace nubeska
