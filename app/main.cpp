@@ -1,6 +1,8 @@
+#include "benchmarkmarker.h"
 #include "core/myhttpoverrides.h"
 #include "myapp.h"
 #include "platformfacilities.h"
+#include "toolkit/buildablewidget.h"
 #include "toolkit/theme.h"
 
 #include <QApplication>
@@ -41,9 +43,12 @@ int main(int argc, char *argv[])
 
     nubeska::MyApp root;
     root.resize(1000, 700);
+    nubeska::installBenchmarkMarker(root);
     QObject::connect(&root, &nubeska::MyApp::firstFrameReleased, &splash, [&root, &splash] {
         root.show();
-        splash.finish(&root);
+        // The splash goes once the window's first frame is out. (QSplashScreen::finish() would
+        // instead poll for the window's exposure, sleeping the UI thread in 10 ms steps.)
+        toolkit::afterNextFrame(&root, [&splash] { splash.close(); });
     });
     return QApplication::exec();
 }

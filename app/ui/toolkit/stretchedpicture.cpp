@@ -12,9 +12,19 @@ StretchedPicture::StretchedPicture(QImage image, QWidget *parent)
 
 void StretchedPicture::paintEvent(QPaintEvent *)
 {
+    if (m_image.isNull() || width() <= 0 || height() <= 0)
+        return;
+    const qreal dpr = devicePixelRatioF();
+    const QSize target = (QSizeF(size()) * dpr).toSize();
+    if (m_scaled.size() != target) {
+        m_scaled = m_image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        m_scaled.setDevicePixelRatio(dpr);
+    }
     QPainter painter(this);
+    // Unzoomed, the painter only translates and this is a plain copy; a zoomed legend is drawn
+    // through the zoom's scale, which stays smooth.
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(QRectF(rect()), m_image);
+    painter.drawImage(QPoint(0, 0), m_scaled);
 }
 
 } // namespace toolkit

@@ -1,0 +1,59 @@
+#include "benchmarkmarker.h"
+
+#include "forecastview.h"
+#include "myapp.h"
+#include "myhomepage.h"
+#include "toolkit/buildablewidget.h"
+
+#include <QFile>
+
+#include <chrono>
+#include <memory>
+
+namespace nubeska {
+
+namespace {
+
+void writeStamp(const QString &path, const char *what)
+{
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    const qint64 ns = std::chrono::duration_cast<std::chrono::nanoseconds>(now).count();
+    QFile file(path);
+    if (file.open(QIODevice::Append | QIODevice::Text))
+        file.write(QByteArray(what) + ' ' + QByteArray::number(ns) + '\n');
+}
+
+} // namespace
+
+void installBenchmarkMarker(MyApp &root)
+{
+    const QString path = qEnvironmentVariable("NUBESKA_BENCH_MARKER");
+    if (path.isEmpty())
+        return;
+    MyHomePageState *state = root.homePage()->state();
+    auto homeStamped = std::make_shared<bool>(false);
+    auto chartStamped = std::make_shared<bool>(false);
+    QObject::connect(state, &MyHomePageState::built, state, [=] {
+        if (!*homeStamped) {
+            *homeStamped = true;
+            toolkit::afterNextFrame(state, [path] { writeStamp(path, "home"); });
+        }
+        ForecastView *view = state->forecastView();
+        if (!view || *chartStamped)
+            return;
+        // Stamped when the frame is out; a view replaced before its paint leaves it to the next.
+        QObject::connect(view, &ForecastView::showingChanged, view,
+                         [=](ForecastView::Showing showing) {
+                             if (showing != ForecastView::Showing::Chart)
+                                 return;
+                             toolkit::afterNextFrame(view, [=] {
+                                 if (!*chartStamped) {
+                                     *chartStamped = true;
+                                     writeStamp(path, "chart");
+                                 }
+                             });
+                         });
+    });
+}
+
+} // namespace nubeska
