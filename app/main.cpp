@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QPainter>
+#include <QPointer>
 #include <QSplashScreen>
 
 namespace {
@@ -38,17 +39,24 @@ int main(int argc, char *argv[])
     toolkit::theme::apply(app);
 
     // The splash stays up until the home page lets its first frame be drawn.
-    QSplashScreen splash(splashPicture());
-    splash.show();
+    QPointer<QSplashScreen> splash = new QSplashScreen(splashPicture());
+    // Its picture and window memory go with it.
+    splash->setAttribute(Qt::WA_DeleteOnClose);
+    splash->show();
 
     nubeska::MyApp root;
     root.resize(1000, 700);
     nubeska::installBenchmarkMarker(root);
-    QObject::connect(&root, &nubeska::MyApp::firstFrameReleased, &splash, [&root, &splash] {
+    QObject::connect(&root, &nubeska::MyApp::firstFrameReleased, splash, [&root, splash] {
         root.show();
         // The splash goes once the window's first frame is out. (QSplashScreen::finish() would
         // instead poll for the window's exposure, sleeping the UI thread in 10 ms steps.)
-        toolkit::afterNextFrame(&root, [&splash] { splash.close(); });
+        toolkit::afterNextFrame(&root, [splash] {
+            if (splash)
+                splash->close();
+        });
     });
-    return QApplication::exec();
+    const int code = QApplication::exec();
+    delete splash; // still there when the run ended before the first frame
+    return code;
 }

@@ -1,7 +1,5 @@
 #include "meteopage.h"
 
-#include <QHash>
-#include <QRegularExpression>
 
 namespace nubeska::meteopage {
 
@@ -31,15 +29,18 @@ QString scriptVariable(const QString &page, const QString &name)
     if (page.isEmpty() || !page.left(scriptTag.size()).toLower().startsWith(scriptTag))
         return {};
 
-    // The four names are fixed, so their expressions are built once.
-    static QHash<QString, QRegularExpression> patterns;
-    auto it = patterns.find(name);
-    if (it == patterns.end()) {
-        it = patterns.insert(name, QRegularExpression(QRegularExpression::escape(name) +
-                                                      QStringLiteral("=\"([0-9]*)\"")));
+    // NAME="digits": the first such assignment, as the expression NAME="([0-9]*)" finds it. Read
+    // by hand, as the load needs no regular expression engine to be loaded and compiled.
+    const QString key = name + QStringLiteral("=\"");
+    for (qsizetype at = page.indexOf(key); at >= 0; at = page.indexOf(key, at + 1)) {
+        const qsizetype begin = at + key.size();
+        qsizetype end = begin;
+        while (end < page.size() && page.at(end) >= u'0' && page.at(end) <= u'9')
+            ++end;
+        if (end < page.size() && page.at(end) == u'"')
+            return page.mid(begin, end - begin);
     }
-    const QRegularExpressionMatch match = it->match(page);
-    return match.hasMatch() ? match.captured(1) : QString();
+    return {};
 }
 
 QString runStamp(const QString &page)

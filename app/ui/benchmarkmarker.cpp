@@ -6,6 +6,7 @@
 #include "toolkit/buildablewidget.h"
 
 #include <QFile>
+#include <QPointer>
 
 #include <chrono>
 #include <memory>
@@ -33,14 +34,16 @@ void installBenchmarkMarker(MyApp &root)
     MyHomePageState *state = root.homePage()->state();
     auto homeStamped = std::make_shared<bool>(false);
     auto chartStamped = std::make_shared<bool>(false);
+    auto watched = std::make_shared<QPointer<ForecastView>>();
     QObject::connect(state, &MyHomePageState::built, state, [=] {
         if (!*homeStamped) {
             *homeStamped = true;
             toolkit::afterNextFrame(state, [path] { writeStamp(path, "home"); });
         }
         ForecastView *view = state->forecastView();
-        if (!view || *chartStamped)
+        if (!view || *chartStamped || *watched == view)
             return;
+        *watched = view;
         // Stamped when the frame is out; a view replaced before its paint leaves it to the next.
         QObject::connect(view, &ForecastView::showingChanged, view,
                          [=](ForecastView::Showing showing) {

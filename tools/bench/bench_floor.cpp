@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QPainter>
 #include <QTimer>
 #include <QWidget>
@@ -83,8 +84,13 @@ int main(int argc, char *argv[])
     QImage chart;
     QString heading;
     const QStringList args = QApplication::arguments();
-    if (const qsizetype at = args.indexOf(QStringLiteral("--chart")); at > 0 && at + 1 < args.size())
-        chart = QImage(args.at(at + 1));
+    if (const qsizetype at = args.indexOf(QStringLiteral("--chart")); at > 0 && at + 1 < args.size()) {
+        // Read as the PNG it is, as the application reads its chart: a reader left to find the
+        // format would load every image format plugin to ask each.
+        QImageReader reader(args.at(at + 1), "png");
+        reader.setAutoDetectImageFormat(false);
+        chart = reader.read();
+    }
     if (const qsizetype at = args.indexOf(QStringLiteral("--heading"));
         at > 0 && at + 1 < args.size())
         heading = args.at(at + 1);
