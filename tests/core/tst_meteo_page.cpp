@@ -83,6 +83,12 @@ private slots:
         QTest::newRow("name is case-sensitive")
             << "<script language='JavaScript'>var um_smm=\"02\";var UM_SMM=\"03\";"
             << "03";
+        QTest::newRow("a value that is not digits gives way to a later one")
+            << "<script language='JavaScript'>var UM_SMM=\"0a\";var UM_SMM=\"03\";"
+            << "03";
+        QTest::newRow("an unclosed value gives way to a later one")
+            << "<script language='JavaScript'>var UM_SMM=\"04;var UM_SMM=\"05\";"
+            << "05";
         QTest::newRow("non-digits end the match")
             << "<script language='JavaScript'>var UM_SMM=\"0a\";var UM_SDD=\"07\";"
             << "07";

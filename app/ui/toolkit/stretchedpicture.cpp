@@ -3,7 +3,6 @@
 #include <QPainter>
 
 #include <algorithm>
-#include <cmath>
 #include <vector>
 
 namespace toolkit {
@@ -92,9 +91,8 @@ QImage stretch(const QImage &source, QSize size)
                 for (int c = 0; c < 4; ++c)
                     sum[c] += tap->weight * channels[c];
             }
-            const auto channel = [&sum](int c) {
-                return std::clamp(int(std::lround(sum[c])), 0, 255);
-            };
+            // The sums are weighted means of 0..255, so adding a half and cutting rounds them.
+            const auto channel = [&sum](int c) { return std::min(int(sum[c] + 0.5f), 255); };
             target[x] = qRgba(channel(1), channel(2), channel(3), channel(0));
         }
     }
