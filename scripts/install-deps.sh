@@ -9,6 +9,7 @@ packages=(
     libqrencode-dev libbenchmark-dev
     fonts-dejavu-core fonts-roboto fonts-noto-color-emoji
     xvfb xauth
+    openbox x11-utils
 )
 
 sudo=()

@@ -3,11 +3,16 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace toolkit {
 
 namespace {
+
+/// Weights are fixed-point with 12 fraction bits; the weights of a target pixel add up to one.
+constexpr int weightBits = 12;
+constexpr quint32 one = 1u << weightBits;
 
 /// For each target pixel along one axis, the source pixels it is made of and their weights.
 class AxisFilter
@@ -16,23 +21,24 @@ public:
     struct Tap
     {
         int index;
-        float weight;
+        quint32 weight;
     };
 
     AxisFilter(int from, int to)
     {
         m_first.reserve(size_t(to) + 1);
         const double step = double(from) / double(to); // source pixels per target pixel
+        std::vector<std::pair<int, double>> exact;
         for (int i = 0; i < to; ++i) {
-            m_first.push_back(int(m_taps.size()));
+            exact.clear();
             if (step <= 1.0) {
                 // Enlarging: linear between the two nearest source pixel centres.
                 const double centre = std::clamp((i + 0.5) * step - 0.5, 0.0, double(from - 1));
                 const int left = int(centre);
-                const auto fraction = float(centre - left);
-                m_taps.push_back({left, 1.0f - fraction});
-                if (fraction > 0.0f)
-                    m_taps.push_back({std::min(left + 1, from - 1), fraction});
+                const double fraction = centre - left;
+                exact.emplace_back(left, 1.0 - fraction);
+                if (left + 1 < from)
+                    exact.emplace_back(left + 1, fraction);
             } else {
                 // Shrinking: the average of the source span the target pixel covers.
                 const double begin = i * step;
@@ -40,9 +46,10 @@ public:
                 for (int s = int(begin); s < end; ++s) {
                     const double overlap = std::min(end, s + 1.0) - std::max(begin, double(s));
                     if (overlap > 0.0)
-                        m_taps.push_back({s, float(overlap / (end - begin))});
+                        exact.emplace_back(s, overlap / (end - begin));
                 }
             }
+            addTaps(exact);
         }
         m_first.push_back(int(m_taps.size()));
     }
@@ -51,6 +58,23 @@ public:
     [[nodiscard]] const Tap *end(int i) const { return m_taps.data() + m_first[size_t(i) + 1]; }
 
 private:
+    /// Rounds the weights to fixed point, the rounding error going to the heaviest tap.
+    void addTaps(const std::vector<std::pair<int, double>> &exact)
+    {
+        const size_t first = m_taps.size();
+        m_first.push_back(int(first));
+        quint32 sum = 0;
+        size_t heaviest = first;
+        for (const auto &[index, weight] : exact) {
+            const auto fixed = quint32(weight * one + 0.5);
+            if (m_taps.size() == first || fixed > m_taps[heaviest].weight)
+                heaviest = m_taps.size();
+            m_taps.push_back({index, fixed});
+            sum += fixed;
+        }
+        m_taps[heaviest].weight += one - sum;
+    }
+
     std::vector<int> m_first;
     std::vector<Tap> m_taps;
 };
@@ -69,31 +93,29 @@ QImage stretch(const QImage &source, QSize size)
         return out;
     const AxisFilter columns(src.width(), size.width());
     const AxisFilter rows(src.height(), size.height());
-    // One source-wide row at a time, blended from the source rows, then filtered across.
-    std::vector<float> line(size_t(src.width()) * 4);
+    // One source-wide row at a time, blended from the source rows, then filtered across. The
+    // channels of a row hold at most 255 << 12, and a target channel at most 255 << 24.
+    const auto width = size_t(src.width());
+    std::vector<quint32> line(width * 4);
     for (int y = 0; y < size.height(); ++y) {
-        std::fill(line.begin(), line.end(), 0.0f);
+        std::fill(line.begin(), line.end(), 0u);
         for (const AxisFilter::Tap *tap = rows.begin(y); tap != rows.end(y); ++tap) {
-            const auto *pixels = reinterpret_cast<const QRgb *>(src.constScanLine(tap->index));
-            for (int x = 0; x < src.width(); ++x) {
-                float *channels = &line[size_t(x) * 4];
-                channels[0] += tap->weight * float(qAlpha(pixels[x]));
-                channels[1] += tap->weight * float(qRed(pixels[x]));
-                channels[2] += tap->weight * float(qGreen(pixels[x]));
-                channels[3] += tap->weight * float(qBlue(pixels[x]));
-            }
+            const auto *pixels = reinterpret_cast<const quint8 *>(src.constScanLine(tap->index));
+            const quint32 weight = tap->weight;
+            for (size_t i = 0; i < width * 4; ++i)
+                line[i] += weight * pixels[i];
         }
-        auto *target = reinterpret_cast<QRgb *>(out.scanLine(y));
+        auto *target = reinterpret_cast<quint8 *>(out.scanLine(y));
         for (int x = 0; x < size.width(); ++x) {
-            float sum[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+            quint32 sum[4] = {0, 0, 0, 0};
             for (const AxisFilter::Tap *tap = columns.begin(x); tap != columns.end(x); ++tap) {
-                const float *channels = &line[size_t(tap->index) * 4];
+                const quint32 *channels = &line[size_t(tap->index) * 4];
                 for (int c = 0; c < 4; ++c)
                     sum[c] += tap->weight * channels[c];
             }
-            // The sums are weighted means of 0..255, so adding a half and cutting rounds them.
-            const auto channel = [&sum](int c) { return std::min(int(sum[c] + 0.5f), 255); };
-            target[x] = qRgba(channel(1), channel(2), channel(3), channel(0));
+            for (int c = 0; c < 4; ++c)
+                target[size_t(x) * 4 + size_t(c)] =
+                    quint8((sum[c] + (1u << (2 * weightBits - 1))) >> (2 * weightBits));
         }
     }
     return out;
