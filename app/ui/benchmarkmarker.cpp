@@ -9,6 +9,7 @@
 #include <QPointer>
 
 #include <chrono>
+#include <ctime>
 #include <memory>
 
 namespace nubeska {
@@ -19,9 +20,13 @@ void writeStamp(const QString &path, const char *what)
 {
     const auto now = std::chrono::steady_clock::now().time_since_epoch();
     const qint64 ns = std::chrono::duration_cast<std::chrono::nanoseconds>(now).count();
+    timespec cpu{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+    const qint64 cpuNs = qint64(cpu.tv_sec) * 1000000000 + cpu.tv_nsec;
     QFile file(path);
     if (file.open(QIODevice::Append | QIODevice::Text))
-        file.write(QByteArray(what) + ' ' + QByteArray::number(ns) + '\n');
+        file.write(QByteArray(what) + ' ' + QByteArray::number(ns) + ' ' +
+                   QByteArray::number(cpuNs) + '\n');
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include <QWidget>
 
 #include <chrono>
+#include <ctime>
 
 namespace {
 
@@ -24,9 +25,13 @@ void writeStamp(const char *what)
         return;
     const auto now = std::chrono::steady_clock::now().time_since_epoch();
     const qint64 ns = std::chrono::duration_cast<std::chrono::nanoseconds>(now).count();
+    timespec cpu{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+    const qint64 cpuNs = qint64(cpu.tv_sec) * 1000000000 + cpu.tv_nsec;
     QFile file(path);
     if (file.open(QIODevice::Append | QIODevice::Text))
-        file.write(QByteArray(what) + ' ' + QByteArray::number(ns) + '\n');
+        file.write(QByteArray(what) + ' ' + QByteArray::number(ns) + ' ' +
+                   QByteArray::number(cpuNs) + '\n');
 }
 
 class FloorWindow : public QWidget

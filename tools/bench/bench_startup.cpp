@@ -21,7 +21,7 @@ int main(int argc, char *argv[])
     if (!bench.run(options.app, {}, false) || !bench.run(options.floor, {}, false))
         return 1;
 
-    std::vector<double> appMs, floorMs, ratios;
+    std::vector<double> appMs, floorMs, ratios, appCpuMs, floorCpuMs, cpuRatios;
     for (int pair = 0; pair < options.pairs; ++pair) {
         // Alternating which goes first cancels a drift of the machine's load.
         const bool appFirst = pair % 2 == 0;
@@ -31,11 +31,14 @@ int main(int argc, char *argv[])
             bench.run(appFirst ? options.floor : options.app, {}, false);
         if (!first || !second)
             return 1;
-        const double a = appFirst ? first->homeMs : second->homeMs;
-        const double f = appFirst ? second->homeMs : first->homeMs;
-        appMs.push_back(a);
-        floorMs.push_back(f);
-        ratios.push_back(a / f);
+        const bench::RunResult &app = appFirst ? *first : *second;
+        const bench::RunResult &floor = appFirst ? *second : *first;
+        appMs.push_back(app.homeMs);
+        floorMs.push_back(floor.homeMs);
+        ratios.push_back(app.homeMs / floor.homeMs);
+        appCpuMs.push_back(app.homeCpuMs);
+        floorCpuMs.push_back(floor.homeCpuMs);
+        cpuRatios.push_back(app.homeCpuMs / floor.homeCpuMs);
     }
 
     std::printf("start-up to the first painted home screen, %s, %d pairs (medians)\n",
@@ -43,5 +46,10 @@ int main(int argc, char *argv[])
     bench::printRow("nubeska", bench::spread(appMs), "ms");
     bench::printRow("floor (bare window)", bench::spread(floorMs), "ms");
     bench::printRow("ratio", bench::spread(ratios), "x");
+    // CPU time used by then depends less on what else the machine is doing.
+    std::printf("CPU time used by then\n");
+    bench::printRow("nubeska", bench::spread(appCpuMs), "ms");
+    bench::printRow("floor (bare window)", bench::spread(floorCpuMs), "ms");
+    bench::printRow("ratio", bench::spread(cpuRatios), "x");
     return 0;
 }

@@ -25,8 +25,15 @@ qint64 steadyNs()
     return std::chrono::duration_cast<std::chrono::nanoseconds>(now).count();
 }
 
-/// The stamps written so far to a marker file, by name.
-std::optional<qint64> stamp(const QString &markerPath, const QByteArray &name)
+/// A stamp of a marker file: "<name> <steady clock ns> <CPU time ns>".
+struct Stamp
+{
+    qint64 ns = 0;
+    qint64 cpuNs = 0;
+};
+
+/// The stamp of that name written so far to a marker file.
+std::optional<Stamp> stamp(const QString &markerPath, const QByteArray &name)
 {
     QFile file(markerPath);
     if (!file.open(QIODevice::ReadOnly))
@@ -34,8 +41,8 @@ std::optional<qint64> stamp(const QString &markerPath, const QByteArray &name)
     const QList<QByteArray> lines = file.readAll().split('\n');
     for (const QByteArray &line : lines) {
         const QList<QByteArray> fields = line.split(' ');
-        if (fields.size() == 2 && fields[0] == name)
-            return fields[1].toLongLong();
+        if (fields.size() == 3 && fields[0] == name)
+            return Stamp{fields[1].toLongLong(), fields[2].toLongLong()};
     }
     return std::nullopt;
 }
@@ -272,7 +279,7 @@ std::optional<RunResult> Bench::run(const QString &program, const QStringList &a
     const QByteArray last = waitForChart ? QByteArrayLiteral("chart") : QByteArrayLiteral("home");
     RunResult result;
     const qint64 deadline = started + 60'000'000'000LL;
-    std::optional<qint64> lastStamp;
+    std::optional<Stamp> lastStamp;
     while (!(lastStamp = stamp(marker, last))) {
         if (process.state() != QProcess::Running || steadyNs() > deadline) {
             std::fprintf(stderr, "%s gave no \"%s\" stamp\n", qPrintable(program), last.data());
@@ -284,9 +291,11 @@ std::optional<RunResult> Bench::run(const QString &program, const QStringList &a
         QThread::msleep(5);
     }
     result.peakRssKiB = peakRssKiB(process.processId());
-    result.homeMs = double(*stamp(marker, "home") - started) / 1e6;
+    const Stamp homeStamp = *stamp(marker, "home");
+    result.homeMs = double(homeStamp.ns - started) / 1e6;
+    result.homeCpuMs = double(homeStamp.cpuNs) / 1e6;
     if (waitForChart)
-        result.chartMs = double(*lastStamp - started) / 1e6;
+        result.chartMs = double(lastStamp->ns - started) / 1e6;
 
     process.terminate();
     if (!process.waitForFinished(5000)) {

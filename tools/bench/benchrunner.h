@@ -29,11 +29,13 @@ struct Options
 /// Parses the command line shared by both benchmarks; exits with a usage text on a bad one.
 Options parseOptions(const QString &description);
 
-/// What one run left: the stamps of the marker file, in ms since the program was started, the
-/// peak resident memory when the last awaited stamp came, and what the program printed.
+/// What one run left: the stamps of the marker file, in ms since the program was started (and
+/// the CPU time it had used by the first), the peak resident memory when the last awaited stamp
+/// came, and what the program printed.
 struct RunResult
 {
     double homeMs = 0;
+    double homeCpuMs = 0; ///< CPU time the program had used by then
     double chartMs = 0;
     qint64 peakRssKiB = 0;
     QByteArray output;
