@@ -10,9 +10,9 @@ namespace toolkit {
 
 namespace {
 
-/// Weights are fixed-point with 12 fraction bits; the weights of a target pixel add up to one.
-constexpr int weightBits = 12;
-constexpr quint32 one = 1u << weightBits;
+/// Weights are fixed-point fractions of 256; the weights of a target pixel add up to 256, so a
+/// weighted sum of 8-bit channels stays within 16 bits and two channels share one 32-bit word.
+constexpr quint32 one = 256;
 
 /// For each target pixel along one axis, the source pixels it is made of and their weights.
 class AxisFilter
@@ -79,6 +79,24 @@ private:
     std::vector<Tap> m_taps;
 };
 
+/// Two weighted sums of a pixel's channels: red and blue, alpha and green, each in 16 bits.
+struct ChannelSums
+{
+    quint32 rb = 0;
+    quint32 ag = 0;
+
+    void add(QRgb pixel, quint32 weight)
+    {
+        rb += (pixel & 0x00ff00ffu) * weight;
+        ag += ((pixel >> 8) & 0x00ff00ffu) * weight;
+    }
+    /// The pixel of the sums, rounded.
+    [[nodiscard]] QRgb pixel() const
+    {
+        return (((rb + 0x00800080u) >> 8) & 0x00ff00ffu) | ((ag + 0x00800080u) & 0xff00ff00u);
+    }
+};
+
 /// `source` smoothly scaled to `size`, here on the calling thread. QImage::scaled() hands this to
 /// a pool of worker threads it starts for it, which costs more than the scaling of a picture this
 /// small, and their memory stays.
@@ -93,29 +111,25 @@ QImage stretch(const QImage &source, QSize size)
         return out;
     const AxisFilter columns(src.width(), size.width());
     const AxisFilter rows(src.height(), size.height());
-    // One source-wide row at a time, blended from the source rows, then filtered across. The
-    // channels of a row hold at most 255 << 12, and a target channel at most 255 << 24.
+    // Each target row: a source-wide row blended from the source rows, then filtered across.
     const auto width = size_t(src.width());
-    std::vector<quint32> line(width * 4);
+    std::vector<ChannelSums> sums(width);
+    std::vector<QRgb> line(width);
     for (int y = 0; y < size.height(); ++y) {
-        std::fill(line.begin(), line.end(), 0u);
+        std::fill(sums.begin(), sums.end(), ChannelSums{});
         for (const AxisFilter::Tap *tap = rows.begin(y); tap != rows.end(y); ++tap) {
-            const auto *pixels = reinterpret_cast<const quint8 *>(src.constScanLine(tap->index));
-            const quint32 weight = tap->weight;
-            for (size_t i = 0; i < width * 4; ++i)
-                line[i] += weight * pixels[i];
+            const auto *pixels = reinterpret_cast<const QRgb *>(src.constScanLine(tap->index));
+            for (size_t x = 0; x < width; ++x)
+                sums[x].add(pixels[x], tap->weight);
         }
-        auto *target = reinterpret_cast<quint8 *>(out.scanLine(y));
+        for (size_t x = 0; x < width; ++x)
+            line[x] = sums[x].pixel();
+        auto *target = reinterpret_cast<QRgb *>(out.scanLine(y));
         for (int x = 0; x < size.width(); ++x) {
-            quint32 sum[4] = {0, 0, 0, 0};
-            for (const AxisFilter::Tap *tap = columns.begin(x); tap != columns.end(x); ++tap) {
-                const quint32 *channels = &line[size_t(tap->index) * 4];
-                for (int c = 0; c < 4; ++c)
-                    sum[c] += tap->weight * channels[c];
-            }
-            for (int c = 0; c < 4; ++c)
-                target[size_t(x) * 4 + size_t(c)] =
-                    quint8((sum[c] + (1u << (2 * weightBits - 1))) >> (2 * weightBits));
+            ChannelSums sum;
+            for (const AxisFilter::Tap *tap = columns.begin(x); tap != columns.end(x); ++tap)
+                sum.add(line[size_t(tap->index)], tap->weight);
+            target[x] = sum.pixel();
         }
     }
     return out;
