@@ -1,6 +1,6 @@
 #include "httpclient.h"
 
-#include "latin2.h"
+#include "charsets.h"
 #include "myhttpoverrides.h"
 
 #include <QCoreApplication>
@@ -8,7 +8,6 @@
 #include <QNetworkReply>
 #include <QPointer>
 #include <QPromise>
-#include <QTextCodec>
 
 #include <memory>
 
@@ -95,18 +94,7 @@ std::optional<QString> decodeBodyText(const HttpResponse &response)
         if (const auto named = charsetParameter(QString::fromLatin1(*contentType)))
             charset = *named;
     }
-    if (latin2::isLatin2(charset))
-        return latin2::decode(response.body);
-    // Qt 6.4's own decoders know only the Unicode family and Latin-1; the compatibility codecs
-    // cover the ISO 8859 and Windows pages that web pages name.
-    QTextCodec *codec = QTextCodec::codecForName(charset.toLatin1());
-    if (!codec)
-        return std::nullopt;
-    QTextCodec::ConverterState state(QTextCodec::ConvertInvalidToNull);
-    QString text = codec->toUnicode(response.body.constData(), int(response.body.size()), &state);
-    if (state.invalidChars > 0)
-        return std::nullopt;
-    return text;
+    return charsets::decode(response.body, charset);
 }
 
 std::optional<QString> charsetParameter(QStringView contentType)

@@ -1,8 +1,9 @@
 #include "core/httpclient.h"
-#include "core/latin2.h"
+#include "core/charsets.h"
 
 #include <QTest>
-#include <QTextCodec>
+
+#include <unicode/ucnv.h>
 
 using namespace nubeska;
 
@@ -66,11 +67,19 @@ private slots:
         QByteArray all(256, '\0');
         for (int i = 0; i < 256; ++i)
             all[i] = char(i);
-        QTextCodec *codec = QTextCodec::codecForName("ISO-8859-2");
-        QVERIFY(codec);
-        QCOMPARE(latin2::decode(all), codec->toUnicode(all));
-        QCOMPARE(latin2::decode("\xa3\xf3\xbf\xea\xb1"), QStringLiteral("Łóżęą"));
-        QCOMPARE(latin2::decode({}), QString());
+        // ICU's converter as the reference.
+        UErrorCode status = U_ZERO_ERROR;
+        UConverter *icu = ucnv_open("ISO-8859-2", &status);
+        QVERIFY(U_SUCCESS(status));
+        QString reference(256, Qt::Uninitialized);
+        const int32_t length = ucnv_toUChars(icu, reinterpret_cast<UChar *>(reference.data()),
+                                             256, all.constData(), 256, &status);
+        ucnv_close(icu);
+        QVERIFY(U_SUCCESS(status));
+        QCOMPARE(length, 256);
+        QCOMPARE(charsets::decodeLatin2(all), reference);
+        QCOMPARE(charsets::decodeLatin2("\xa3\xf3\xbf\xea\xb1"), QStringLiteral("Łóżęą"));
+        QCOMPARE(charsets::decodeLatin2({}), QString());
     }
 
     void latin2Names_data()
@@ -91,7 +100,7 @@ private slots:
     {
         QFETCH(QString, name);
         QFETCH(bool, latin2);
-        QCOMPARE(latin2::isLatin2(name), latin2);
+        QCOMPARE(charsets::isLatin2(name), latin2);
     }
 
     void bodyIsDecodedInTheNamedCharset_data()
@@ -101,7 +110,7 @@ private slots:
         QTest::addColumn<QString>("text"); // null: cannot be decoded
         QTest::newRow("ISO-8859-2") << QByteArray("text/html; charset=ISO-8859-2")
                                     << QByteArray("\xa3\xf3\x64\xbc") << "Łódź";
-        QTest::newRow("windows-1250, through the compatibility codecs")
+        QTest::newRow("windows-1250, through ICU")
             << QByteArray("text/html; charset=windows-1250") << QByteArray("\xa3\xf3\x64\x9f")
             << "Łódź";
         QTest::newRow("no charset: Latin-1")
@@ -109,6 +118,12 @@ private slots:
         QTest::newRow("no content type: Latin-1") << QByteArray() << QByteArray("\xe9") << "é";
         QTest::newRow("UTF-8") << QByteArray("text/html; charset=utf-8")
                                << QByteArray("\xc5\x81\xc3\xb3") << "Łó";
+        QTest::newRow("UTF-8 with a byte-order mark") << QByteArray("text/html; charset=UTF-8")
+                                                      << QByteArray("\xef\xbb\xbf" "ab") << "ab";
+        QTest::newRow("KOI8-R, through ICU") << QByteArray("text/html; charset=koi8-r")
+                                             << QByteArray("\xf0\xd2\xcf") << "Про";
+        QTest::newRow("invalid in Shift_JIS") << QByteArray("text/html; charset=Shift_JIS")
+                                              << QByteArray("a\x81\x20") << QString();
         QTest::newRow("invalid UTF-8") << QByteArray("text/html; charset=utf-8")
                                        << QByteArray("a\xff") << QString();
         QTest::newRow("unknown charset") << QByteArray("text/html; charset=x-unknown-charset")
