@@ -1,6 +1,7 @@
 // The floor the start-up and memory benchmarks measure the application against: a bare Qt
-// Widgets window of the application's size that paints once. With --chart it shows a chart
-// picture under a heading line instead, as the application does once its chart is in.
+// Widgets window of the application's size that paints once. With --heading it draws that text
+// in a heading line, as the application's first screen does; with --chart also a chart picture
+// under it, as the application does once its chart is in.
 //
 // Like the application it writes its stamps to the file named by NUBESKA_BENCH_MARKER: "home"
 // after its first frame, and "chart" after it too when it shows a chart.
@@ -48,12 +49,15 @@ protected:
     {
         QPainter painter(this);
         painter.fillRect(rect(), QColor(0xFF2196F3u));
-        if (!m_chart.isNull()) {
-            const int headingHeight = painter.fontMetrics().height();
+        int headingHeight = 0;
+        if (!m_heading.isEmpty()) {
+            headingHeight = painter.fontMetrics().height();
             const QRect headingRect(0, 0, width(), headingHeight);
             painter.fillRect(headingRect, QColor(0xFFFEF9EEu));
             painter.setPen(QColor(0xFF2196F3u));
             painter.drawText(headingRect, Qt::AlignCenter, m_heading);
+        }
+        if (!m_chart.isNull()) {
             QSize size = m_chart.size();
             const QSize room(width(), height() - headingHeight);
             if (size.width() > room.width() || size.height() > room.height())

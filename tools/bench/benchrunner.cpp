@@ -342,7 +342,7 @@ Spread spread(std::vector<double> values)
 
 void printRow(const char *name, const Spread &s, const char *unit)
 {
-    std::printf("  %-22s %9.2f %-3s  quartiles %.2f-%.2f, range %.2f-%.2f\n", name, s.median, unit,
+    std::printf("  %-24s %9.2f %-3s  quartiles %.2f-%.2f, range %.2f-%.2f\n", name, s.median, unit,
                 s.low, s.high, s.min, s.max);
 }
 
