@@ -1,4 +1,5 @@
 #include "benchmarkmarker.h"
+#include "core/buildsettings.h"
 #include "core/myhttpoverrides.h"
 #include "myapp.h"
 #include "platformfacilities.h"
@@ -6,6 +7,7 @@
 #include "toolkit/theme.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QPainter>
 #include <QPointer>
 #include <QSplashScreen>
@@ -25,6 +27,19 @@ QPixmap splashPicture()
     return picture;
 }
 
+// The application icon, drawn by the build at each size (16 px has its own simpler drawing).
+QIcon appIcon()
+{
+    QIcon icon;
+    for (const int size : {16, 32, 48, 64, 128, 256}) {
+        icon.addFile(QStringLiteral(":/assets/icons/app/%1x%1/%2.png")
+                         .arg(size)
+                         .arg(QLatin1String(nubeska::buildsettings::applicationId)),
+                     QSize(size, size));
+    }
+    return icon;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -37,6 +52,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("nubeska"));
     QApplication::setOrganizationName(QStringLiteral("brannik"));
     toolkit::theme::apply(app);
+    QApplication::setWindowIcon(appIcon());
 
     // The splash stays up until the home page lets its first frame be drawn.
     QPointer<QSplashScreen> splash = new QSplashScreen(splashPicture());

@@ -1,3 +1,11 @@
+# Options of the sanitizers for every test program: a test fails on the first finding, with a
+# stack, and leaks count. The suppressions name leaks inside system libraries only.
+set(NUBESKA_LSAN_SUPPRESSIONS "${CMAKE_CURRENT_LIST_DIR}/lsan.supp")
+set(NUBESKA_TEST_ENVIRONMENT
+    "ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1:strict_string_checks=1:check_initialization_order=1"
+    "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
+    "LSAN_OPTIONS=suppressions=${NUBESKA_LSAN_SUPPRESSIONS}:print_suppressions=0")
+
 # nubeska_add_test(<name> SOURCES <files...> LIBRARIES <targets...> [GUI] [ENVIRONMENT <k=v>...])
 #
 # One QtTest executable registered with CTest. Every test runs offscreen with a fixed DPI and its
@@ -15,5 +23,5 @@ function(nubeska_add_test name)
     endif()
     set_tests_properties(${name} PROPERTIES
         TIMEOUT ${ARG_TIMEOUT}
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_FONT_DPI=96;QT_SCALE_FACTOR=1;XDG_CONFIG_HOME=${home}/config;HOME=${home};${ARG_ENVIRONMENT}")
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_FONT_DPI=96;QT_SCALE_FACTOR=1;XDG_CONFIG_HOME=${home}/config;HOME=${home};${NUBESKA_TEST_ENVIRONMENT};${ARG_ENVIRONMENT}")
 endfunction()

@@ -6,10 +6,11 @@ packages=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev qt6-svg-dev qt6-httpserver-dev qt6-websockets-dev
     qt6-image-formats-plugins libgl-dev libicu-dev
-    libqrencode-dev libbenchmark-dev
+    libqrencode-dev libbenchmark-dev zbar-tools
     fonts-dejavu-core fonts-roboto fonts-noto-color-emoji
     xvfb xauth
     openbox x11-utils
+    clang libclang-rt-14-dev llvm
 )
 
 sudo=()

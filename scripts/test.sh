@@ -1,8 +1,18 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds, and runs the whole test suite (offscreen) through CTest.
+# Installs what is needed, builds the test tree with AddressSanitizer and UndefinedBehaviorSanitizer
+# (the `asan` preset, in build-asan/) and runs the whole suite (offscreen) through CTest; the
+# sanitizer options come with each test (cmake/NubeskaTesting.cmake). Where clang++ is installed,
+# the fuzz targets are also built as libFuzzer programs (the `fuzz` preset, in build-fuzz/) and
+# run once over their seed corpora.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
-BUILD_TYPE=${BUILD_TYPE:-Debug} "$root/scripts/build.sh" "$root/build-tests"
-cd "$root/build-tests"
-ctest --output-on-failure -j2
+cd "$root"
+cmake --preset asan
+cmake --build --preset asan
+ctest --preset asan
+if command -v clang++ >/dev/null 2>&1; then
+    cmake --preset fuzz
+    cmake --build --preset fuzz
+    ctest --preset fuzz
+fi

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "citycatalogue.h"
+
 #include <QJsonObject>
 #include <QList>
 #include <QSizeF>
@@ -32,7 +34,7 @@ inline qint64 imageWidth = 0;
 inline qint64 imageHeight = 0;
 
 // Loaded documents; no value until their loads have decoded them.
-inline std::optional<QJsonObject> citiesData;
+inline std::optional<CitiesDocument> citiesData; ///< the city list, "cities" records decoded
 inline std::optional<QJsonObject> configData;
 
 // Screen values.

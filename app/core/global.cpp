@@ -4,13 +4,35 @@
 #include "core/buildsettings.h"
 #include "httpclient.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QDesktopServices>
+#include <QPromise>
+#include <QTimer>
 
 #include <cstdio>
 
 namespace nubeska {
 
 namespace {
+
+/// Opens `uri` in a later turn; `address` is the text that a failure names.
+QFuture<void> launch(const QUrl &uri, const QString &address)
+{
+    auto promise = std::make_shared<QPromise<void>>();
+    promise->start();
+    QFuture<void> future = promise->future();
+    QTimer::singleShot(0, QCoreApplication::instance(), [promise, uri, address] {
+        if (!uri.isValid() || !QDesktopServices::openUrl(uri)) {
+            const QString message = QStringLiteral("Could not launch ") + address;
+            // No caller catches it: this line is the report of the unhandled failure.
+            debugPrint(QStringLiteral("Unhandled error: ") + message);
+            promise->setException(LaunchError(message));
+        }
+        promise->finish();
+    });
+    return future;
+}
 
 LogObserver &logObserver()
 {
@@ -33,7 +55,11 @@ QString formatLogLine(qint64 micros, const QString &message)
 
 void debugPrintEx(const QString &message)
 {
-    const QString line = formatLogLine(Clock::nowMicros(), message);
+    debugPrint(formatLogLine(Clock::nowMicros(), message));
+}
+
+void debugPrint(const QString &line)
+{
     const QByteArray utf8 = line.toUtf8();
     std::fwrite(utf8.constData(), 1, size_t(utf8.size()), stdout);
     std::fputc('\n', stdout);
@@ -63,6 +89,16 @@ QFuture<QString> loadJSONData(const QString &baseUrl)
                                               : QStringLiteral("{}");
         })
         .onFailed([] { return QStringLiteral("{}"); });
+}
+
+QFuture<void> openUri(const QUrl &uri)
+{
+    return launch(uri, uri.toString());
+}
+
+QFuture<void> _launchUrl(const QString &address)
+{
+    return launch(QUrl(address), address);
 }
 
 } // namespace nubeska

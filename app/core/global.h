@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QException>
 #include <QFuture>
 #include <QString>
+#include <QUrl>
 
 #include <functional>
 
@@ -14,6 +16,10 @@ namespace nubeska {
 /// Writes one stamped line to standard output and flushes it, so a killed process loses no line.
 void debugPrintEx(const QString &message);
 
+/// Writes one line to standard output as it is, without a time stamp (the few lines that the
+/// toolkit's plain debug output carries).
+void debugPrint(const QString &line);
+
 /// Tests observe the log through this hook; the line still goes to standard output.
 using LogObserver = std::function<void(const QString &line)>;
 void setLogObserver(LogObserver observer);
@@ -24,5 +30,30 @@ void setLogObserver(LogObserver observer);
 /// The remote configuration document's text: the body on status 200, "{}" on anything else.
 /// Never fails. `baseUrl` defaults to the configuration server of the build settings.
 [[nodiscard]] QFuture<QString> loadJSONData(const QString &baseUrl = {});
+
+/// The failure of opening a link: "Could not launch " + the address.
+class LaunchError : public QException
+{
+public:
+    explicit LaunchError(QString message)
+        : m_message(std::move(message))
+    {
+    }
+    [[nodiscard]] const QString &message() const { return m_message; }
+    void raise() const override { throw *this; }
+    [[nodiscard]] LaunchError *clone() const override { return new LaunchError(*this); }
+
+private:
+    QString m_message;
+};
+
+/// Asks the system handler to open `uri`, in a later turn of the event loop. The future ends
+/// when the handler has taken it, or fails with LaunchError("Could not launch " + uri) when it
+/// cannot. Nobody waits for it, so a failure is also reported once on the console as an
+/// unhandled error; nothing else changes.
+QFuture<void> openUri(const QUrl &uri);
+
+/// Parses `address` and opens it as openUri does; the error names `address` as given.
+QFuture<void> _launchUrl(const QString &address);
 
 } // namespace nubeska

@@ -43,13 +43,35 @@ QFuture<bool> ImageEx::loadNetworkImage(const QString &url)
     });
 }
 
+QByteArray ImageEx::rasterFormat(const QByteArray &data)
+{
+    // Only the raster formats a chart can come in; the reader is never left to guess, since
+    // other plugins (vector, container and exotic formats) would take bytes that are no chart.
+    if (data.startsWith("\x89PNG\r\n\x1a\n"))
+        return QByteArrayLiteral("png");
+    if (data.startsWith("\xff\xd8\xff"))
+        return QByteArrayLiteral("jpeg");
+    if (data.startsWith("GIF87a") || data.startsWith("GIF89a"))
+        return QByteArrayLiteral("gif");
+    if (data.size() >= 12 && data.startsWith("RIFF") && data.mid(8, 4) == "WEBP")
+        return QByteArrayLiteral("webp");
+    if (data.startsWith("BM"))
+        return QByteArrayLiteral("bmp");
+    return {};
+}
+
 std::optional<QImage> ImageEx::decode(const QByteArray &data)
 {
+    const QByteArray format = rasterFormat(data);
+    if (format.isEmpty())
+        return std::nullopt;
     QBuffer buffer;
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setDecideFormatFromContent(true);
+    QImageReader reader(&buffer, format);
+    // The named format only: no second guess by content when its reader declines the bytes.
+    reader.setDecideFormatFromContent(false);
+    reader.setAutoDetectImageFormat(false);
     QImage picture;
     if (!reader.read(&picture) || picture.isNull())
         return std::nullopt;

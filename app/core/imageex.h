@@ -58,8 +58,11 @@ public:
     [[nodiscard]] DisplayPicture imageAsPng() const;
 
     /// Decodes by content alone, under Qt's allocation limit; nothing for bytes that are not a
-    /// picture the image library recognises.
+    /// PNG, JPEG, GIF, WebP or BMP picture.
     [[nodiscard]] static std::optional<QImage> decode(const QByteArray &bytes);
+    /// The image reader's name of the raster format that the first bytes announce ("png",
+    /// "jpeg", "gif", "webp", "bmp"); empty for anything else.
+    [[nodiscard]] static QByteArray rasterFormat(const QByteArray &bytes);
 
 private:
     /// Downloads are never cancelled; an answer that arrives after the container is gone must

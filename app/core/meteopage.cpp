@@ -1,6 +1,5 @@
 #include "meteopage.h"
 
-
 namespace nubeska::meteopage {
 
 QString pageUrlTemplate(const QString &baseUrl)

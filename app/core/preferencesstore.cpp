@@ -1,8 +1,10 @@
 #include "preferencesstore.h"
 
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSettings>
+#include <QStandardPaths>
 
 #include <cmath>
 
@@ -22,13 +24,21 @@ bool isTextual(const QVariant &v)
     return v.typeId() == QMetaType::QString || v.typeId() == QMetaType::QByteArray;
 }
 
+/// A text value within the length bound; longer ones count as values of the wrong type.
+std::optional<QString> boundedText(QString text)
+{
+    if (text.size() > PreferencesStore::maxTextLength)
+        return std::nullopt;
+    return text;
+}
+
 std::optional<QString> asText(const QVariant &v)
 {
     if (isTextual(v))
-        return v.toString();
+        return boundedText(v.toString());
     // An unquoted value with commas comes back from the INI file as a list.
     if (v.typeId() == QMetaType::QStringList)
-        return v.toStringList().join(QStringLiteral(", "));
+        return boundedText(v.toStringList().join(QStringLiteral(", ")));
     return std::nullopt;
 }
 
@@ -42,10 +52,11 @@ std::optional<qint64> asInteger(const QVariant &v)
     default:
         break;
     }
-    if (!isTextual(v))
+    const std::optional<QString> text = asText(v);
+    if (!text)
         return std::nullopt;
     bool ok = false;
-    const qint64 value = v.toString().toLongLong(&ok);
+    const qint64 value = text->toLongLong(&ok);
     return ok ? std::optional(value) : std::nullopt;
 }
 
@@ -53,9 +64,7 @@ std::optional<bool> asBoolean(const QVariant &v)
 {
     if (v.typeId() == QMetaType::Bool)
         return v.toBool();
-    if (!isTextual(v))
-        return std::nullopt;
-    const QString text = v.toString();
+    const std::optional<QString> text = asText(v);
     if (text == QLatin1String("true"))
         return true;
     if (text == QLatin1String("false"))
@@ -89,32 +98,60 @@ QString boolText(bool value)
 } // namespace
 
 PreferencesStore::PreferencesStore(const QString &filePath)
-    : m_settings(filePath.isEmpty() ? std::make_unique<QSettings>(
-                                          QSettings::NativeFormat, QSettings::UserScope,
-                                          QStringLiteral("brannik"), QStringLiteral("nubeska"))
-                                    : std::make_unique<QSettings>(filePath, QSettings::IniFormat))
+    : m_fileName(filePath.isEmpty() ? userFileName() : filePath)
 {
 }
 
 PreferencesStore::~PreferencesStore() = default;
 
+QString PreferencesStore::userFileName()
+{
+    // Where QSettings keeps the native store of "brannik"/"nubeska" on this platform; named
+    // here because QSettings reads its file as soon as it is created.
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/brannik/nubeska.conf");
+}
+
 QString PreferencesStore::fileName() const
 {
-    return m_settings->fileName();
+    return m_fileName;
+}
+
+bool PreferencesStore::isReadableStore(const QString &filePath)
+{
+    // Opening a FIFO or a device blocks or never ends, and a huge file takes long to parse;
+    // neither can be a store of six short values. No file yet is an empty store.
+    const QFileInfo info(filePath);
+    if (!info.exists())
+        return true;
+    return info.isFile() && info.size() <= maxFileSize;
+}
+
+QSettings *PreferencesStore::settings() const
+{
+    if (!isReadableStore(m_fileName))
+        return nullptr;
+    if (!m_settings)
+        m_settings = std::make_unique<QSettings>(m_fileName, QSettings::IniFormat);
+    return m_settings.get();
 }
 
 StoredPreferences PreferencesStore::read() const
 {
-    m_settings->sync(); // pick up what another process wrote since
     StoredPreferences stored;
+    QSettings *settingsPtr = settings();
+    if (!settingsPtr)
+        return stored; // as an unreadable store: every key absent
+    QSettings &settings = *settingsPtr;
+    settings.sync(); // pick up what another process wrote since
     QStringList &invalid = stored.invalidKeys;
-    stored.id = readKey<qint64>(*m_settings, keyId, asInteger, invalid);
-    stored.city = readKey<QString>(*m_settings, keyCity, asText, invalid);
-    stored.row = readKey<QString>(*m_settings, keyRow, asText, invalid);
-    stored.col = readKey<QString>(*m_settings, keyCol, asText, invalid);
-    stored.adv = readKey<bool>(*m_settings, keyAdv, asBoolean, invalid);
+    stored.id = readKey<qint64>(settings, keyId, asInteger, invalid);
+    stored.city = readKey<QString>(settings, keyCity, asText, invalid);
+    stored.row = readKey<QString>(settings, keyRow, asText, invalid);
+    stored.col = readKey<QString>(settings, keyCol, asText, invalid);
+    stored.adv = readKey<bool>(settings, keyAdv, asBoolean, invalid);
     const auto favorites = readKey<QList<qint64>>(
-        *m_settings, keyFavorites,
+        settings, keyFavorites,
         [](const QVariant &v) -> std::optional<QList<qint64>> {
             const auto text = asText(v);
             return text ? decodeFavorites(*text) : std::nullopt;
@@ -126,13 +163,17 @@ StoredPreferences PreferencesStore::read() const
 
 void PreferencesStore::write(const PreferenceValues &values)
 {
-    m_settings->setValue(keyId, values.id);
-    m_settings->setValue(keyCity, values.city);
-    m_settings->setValue(keyRow, values.row);
-    m_settings->setValue(keyCol, values.col);
-    m_settings->setValue(keyAdv, values.adv);
-    m_settings->setValue(keyFavorites, encodeFavorites(values.favorites));
-    m_settings->sync();
+    // A file that cannot be read is left as it is: the write fails unnoticed, like any other.
+    QSettings *settings = this->settings();
+    if (!settings)
+        return;
+    settings->setValue(keyId, values.id);
+    settings->setValue(keyCity, values.city);
+    settings->setValue(keyRow, values.row);
+    settings->setValue(keyCol, values.col);
+    settings->setValue(keyAdv, values.adv);
+    settings->setValue(keyFavorites, encodeFavorites(values.favorites));
+    settings->sync();
 }
 
 QString PreferencesStore::loadLogMessage(const StoredPreferences &stored)

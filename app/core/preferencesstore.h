@@ -37,10 +37,16 @@ struct PreferenceValues
 
 /// The user's settings in the per-user preference file: keys "id", "city", "row", "col", "adv"
 /// and "favorites" (a JSON array text) at top level. Values read back from the file come as
-/// text; a value of the wrong type counts as absent.
+/// text; a value of the wrong type, or a text longer than `maxTextLength`, counts as absent.
+/// The file is read only when it is a regular file of at most `maxFileSize` bytes (or does
+/// not exist yet); any other file (a FIFO, a device, a directory, a huge file) is treated as
+/// unreadable: every key reads as absent and writes leave it alone.
 class PreferencesStore
 {
 public:
+    static constexpr qint64 maxFileSize = 1024 * 1024;
+    static constexpr qsizetype maxTextLength = 4096;
+
     /// The user's own store; a `filePath` selects another INI file (tests).
     explicit PreferencesStore(const QString &filePath = {});
     ~PreferencesStore();
@@ -52,6 +58,11 @@ public:
     void write(const PreferenceValues &values);
 
     [[nodiscard]] QString fileName() const;
+    /// The user's own store file: "brannik/nubeska.conf" in the per-user configuration folder.
+    [[nodiscard]] static QString userFileName();
+    /// Whether `filePath` may be read as a store: no file yet, or a regular file of at most
+    /// `maxFileSize` bytes.
+    [[nodiscard]] static bool isReadableStore(const QString &filePath);
 
     /// "-> _loadPreferences(): 5, Брест (РБ), 407, 295, true, [3, 17]", "null" for absent values.
     [[nodiscard]] static QString loadLogMessage(const StoredPreferences &stored);
@@ -68,7 +79,12 @@ public:
     [[nodiscard]] static std::optional<QList<qint64>> decodeFavorites(const QString &text);
 
 private:
-    std::unique_ptr<QSettings> m_settings;
+    /// The settings of the file, made when the file is first found readable; null while it is
+    /// not (QSettings reads its file as soon as it is made).
+    [[nodiscard]] QSettings *settings() const;
+
+    QString m_fileName;
+    mutable std::unique_ptr<QSettings> m_settings;
 };
 
 } // namespace nubeska

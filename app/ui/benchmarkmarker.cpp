@@ -1,6 +1,6 @@
 #include "benchmarkmarker.h"
 
-#include "forecastview.h"
+#include "forecast/forecastview.h"
 #include "myapp.h"
 #include "myhomepage.h"
 #include "toolkit/buildablewidget.h"

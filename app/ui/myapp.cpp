@@ -1,6 +1,7 @@
 #include "myapp.h"
 
 #include "core/appstate.h"
+#include "core/citycatalogue.h"
 #include "core/global.h"
 #include "core/remoteconfig.h"
 #include "myhomepage.h"
@@ -18,8 +19,7 @@ MyApp::MyApp(Options options, QWidget *parent)
     setObjectName(QStringLiteral("appFrame"));
     setWindowTitle(title);
     loadRemoteConfiguration(options.configBaseUrl);
-    // The city list load starts here too, beside the configuration; it arrives with the city
-    // catalogue.
+    (void)loadCitiesData(this, options.citiesFile.isEmpty() ? citiesAssetPath : options.citiesFile);
     m_home = new MyHomePage(title, std::move(options.home), this);
     connect(m_home->state(), &MyHomePageState::firstFrameReleased, this,
             &MyApp::firstFrameReleased);
@@ -43,6 +43,9 @@ void MyApp::loadRemoteConfiguration(const QString &baseUrl)
                 mgramUrlTemplate = *replacement;
                 debugPrintEx(QStringLiteral("-> New URL: ") + mgramUrlTemplate);
             }
+            // A chart that waited for the document is loaded again under the address now in
+            // force, instead of waiting for some other rebuild.
+            frame->m_home->state()->configDataArrived();
             toolkit::afterNextFrame(frame, [build = info.buildNumber] {
                 switch (remoteconfig::checkForUpdate(configData, build)) {
                 case remoteconfig::UpdateCheck::NewerBuild:

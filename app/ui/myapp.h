@@ -17,6 +17,7 @@ public:
     struct Options
     {
         QString configBaseUrl; ///< empty: the build setting
+        QString citiesFile;    ///< empty: the shipped city list
         HomeServices home;
     };
 

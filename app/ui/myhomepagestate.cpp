@@ -1,12 +1,19 @@
 #include "myhomepagestate.h"
 
+#include "controls/floatingcontrols.h"
 #include "core/appstate.h"
 #include "core/buildsettings.h"
+#include "core/citycatalogue.h"
 #include "core/clock.h"
 #include "core/global.h"
 #include "core/meteopage.h"
 #include "core/preferencesstore.h"
-#include "forecastview.h"
+#include "dialogs/aboutdialog.h"
+#include "dialogs/cityselectiondialog.h"
+#include "dialogs/gesturehelpdialog.h"
+#include "dialogs/legenddialog.h"
+#include "dialogs/mainmenu.h"
+#include "forecast/forecastview.h"
 #include "toolkit/scaffold.h"
 #include "toolkit/stretchedpicture.h"
 #include "toolkit/theme.h"
@@ -124,6 +131,8 @@ MyHomePageState::MyHomePageState(HomeServices services, QWidget *parent)
 {
     setObjectName(QStringLiteral("homeScreen"));
     _scaffoldKey = m_scaffold;
+    // Dragging the window's edge is one change of size, not a run per step.
+    setResizeSettleTime(resizeSettleMillis);
 
     m_legendView->setObjectName(QStringLiteral("legendColumn"));
     m_legendPicture->setObjectName(QStringLiteral("legendPicture"));
@@ -140,6 +149,8 @@ MyHomePageState::MyHomePageState(HomeServices services, QWidget *parent)
     headingPalette.setColor(QPalette::WindowText, toolkit::theme::blue);
     m_heading->setPalette(headingPalette);
     m_heading->setText(headingText());
+
+    m_controls = new FloatingControls(m_scaffold->floatingLayer(), hooks());
 
     m_body = new HomeBody(m_legendView, m_forecastColumn, m_heading, nullptr);
     m_legendView->setParent(m_body);
@@ -211,6 +222,7 @@ QFuture<void> MyHomePageState::_loadPreferences()
             favorites = stored.favorites;
             debugPrintEx(PreferencesStore::loadLogMessage(m_store->read()));
             prefsLoaded = true;
+            resolveCityIdWhenBothRead();
         });
     });
     return future;
@@ -231,6 +243,63 @@ QFuture<void> MyHomePageState::_savePreferences()
     return future;
 }
 
+void MyHomePageState::_selectCity()
+{
+    CitySelectionDialog::open(window(), citiesData, favorites, [this](const CityRecord &city) {
+        setState([&] {
+            makeCityCurrent(city);
+            (void)_savePreferences();
+        });
+    });
+}
+
+void MyHomePageState::_menuMain()
+{
+    MainMenu::open(window(), hooks());
+}
+
+void MyHomePageState::_showAbout()
+{
+    AboutDialog::open(window(), packageInfo.version);
+}
+
+void MyHomePageState::_showInfo()
+{
+    GestureHelpDialog::open(window());
+}
+
+void MyHomePageState::msgLegend()
+{
+    LegendDialog::open(window(), legendImage);
+}
+
+HomeHooks MyHomePageState::hooks()
+{
+    const QPointer<MyHomePageState> self(this);
+    const auto call = [self](void (MyHomePageState::*member)()) {
+        return [self, member] {
+            if (self)
+                (self->*member)();
+        };
+    };
+    HomeHooks hooks;
+    hooks.setState = [self](const std::function<void()> &change) {
+        if (self)
+            self->setState(change);
+    };
+    hooks.savePreferences = [self] {
+        if (self)
+            (void)self->_savePreferences();
+    };
+    hooks.reload = call(&MyHomePageState::_reload);
+    hooks.menuMain = call(&MyHomePageState::_menuMain);
+    hooks.selectCity = call(&MyHomePageState::_selectCity);
+    hooks.showLegend = call(&MyHomePageState::msgLegend);
+    hooks.showInfo = call(&MyHomePageState::_showInfo);
+    hooks.showAbout = call(&MyHomePageState::_showAbout);
+    return hooks;
+}
+
 void MyHomePageState::_reload()
 {
     setState();
@@ -245,9 +314,16 @@ void MyHomePageState::didChangeAppLifecycleState(Qt::ApplicationState state)
 
 ForecastView *MyHomePageState::_forecast()
 {
-    auto *view = new ForecastView;
-    view->setRun(_getPage());
-    return view;
+    if (!m_forecastView)
+        m_forecastView = new ForecastView([this] { _reload(); }, m_forecastColumn);
+    m_forecastView->setRun(_getPage());
+    return m_forecastView;
+}
+
+void MyHomePageState::configDataArrived()
+{
+    if (m_forecastView && m_forecastView->isChartHeldBack())
+        _reload();
 }
 
 QFuture<DisplayPicture> MyHomePageState::_getPage()
@@ -280,13 +356,25 @@ void MyHomePageState::build()
     m_body->setLegendVisible(isLandscape);
     m_heading->setText(headingText());
 
-    delete m_forecastView;
+    // A forecast area that moves within the screen (the legend column came or went) is placed
+    // anew, without the outcome of earlier runs.
+    if (m_forecastView && m_forecastBesideLegend != isLandscape)
+        delete m_forecastView;
     if (packageInfoLoaded && prefsLoaded) {
-        m_forecastView = _forecast();
-        m_forecastView->setParent(m_forecastColumn);
-        m_forecastView->show();
+        ForecastView *view = _forecast();
+        m_forecastBesideLegend = isLandscape;
+        view->show();
     }
     m_body->setForecastArea(m_forecastView);
+    m_controls->build(*_sceenSize);
+}
+
+void MyHomePageState::resizeEvent(QResizeEvent *event)
+{
+    // The current content follows every step of a resize; the rebuild waits for the size to
+    // settle.
+    m_scaffold->setGeometry(rect());
+    BuildableWidget::resizeEvent(event);
 }
 
 } // namespace nubeska

@@ -4,6 +4,7 @@
 #include "core/imageex.h"
 #include "core/loadingsequence.h"
 #include "core/packageinfo.h"
+#include "homehooks.h"
 #include "toolkit/buildablewidget.h"
 
 #include <QFuture>
@@ -23,6 +24,7 @@ class ZoomPanView;
 
 namespace nubeska {
 
+class FloatingControls;
 class ForecastView;
 class HomeBody;
 class PreferencesStore;
@@ -60,22 +62,41 @@ public:
     QFuture<void> _loadPreferences();
     QFuture<void> _savePreferences();
 
+    /// Opens the city selection over the window; a chosen city becomes current and is saved.
+    void _selectCity();
+    /// The main menu, the About dialog, the gesture help and the legend dialog over the window.
+    void _menuMain();
+    void _showAbout();
+    void _showInfo();
+    void msgLegend();
+
     /// Asks for a rebuild of the home screen, which is the reload.
     void _reload();
     /// Reloads on a resume more than a minute after the last successful load.
     void didChangeAppLifecycleState(Qt::ApplicationState state);
 
-    /// A new run of the loading sequence, shown by the forecast area of this build.
+    /// The forecast view of this build, following a new run of the loading sequence: the view
+    /// already in place when there is one, so that it can keep the previous run's error on
+    /// screen until the new run ends.
     [[nodiscard]] ForecastView *_forecast();
     [[nodiscard]] QFuture<DisplayPicture> _getPage();
     [[nodiscard]] static QString _getMeteoJSVarS(const QString &page, const QString &name);
     [[nodiscard]] QString _makeURL();
 
     [[nodiscard]] toolkit::Scaffold *scaffold() const { return m_scaffold; }
+    [[nodiscard]] FloatingControls *floatingControls() const { return m_controls; }
+    /// The home screen's offers to its controls, menu and dialogs.
+    [[nodiscard]] HomeHooks hooks();
     [[nodiscard]] ForecastView *forecastView() const;
+
+    /// The remote configuration has been read (and its chart address taken over): a chart that
+    /// waited for it is loaded again under the address now in force.
+    void configDataArrived();
 
     /// The resume rule: a resume more than this long after the last load reloads.
     static constexpr qint64 resumeReloadAfterMillis = 60000;
+    /// How long the window's size must stay unchanged before a resize rebuilds.
+    static constexpr int resizeSettleMillis = 200;
 
 Q_SIGNALS:
     /// The set-up lets the first frame be drawn.
@@ -83,6 +104,7 @@ Q_SIGNALS:
 
 protected:
     void build() override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     HomeServices m_services;
@@ -95,6 +117,9 @@ private:
     QWidget *m_forecastColumn;
     QLabel *m_heading;
     QPointer<ForecastView> m_forecastView;
+    /// Whether the legend column stood beside the forecast view when it was placed.
+    bool m_forecastBesideLegend = false;
+    FloatingControls *m_controls;
 };
 
 } // namespace nubeska

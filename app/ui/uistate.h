@@ -14,7 +14,7 @@ namespace nubeska {
 inline QPointer<toolkit::Scaffold> _scaffoldKey;
 
 /// The outline of the application's dialogs: corners rounded with radius 20, a blue line 3 wide.
-inline const toolkit::DialogShape dlgShape{20.0, toolkit::theme::blue, 3.0};
+inline const toolkit::DialogShape dlgShape{20.0, toolkit::theme::blue, 3.0, {}};
 
 inline const toolkit::MaterialIcon favIconTrue{QStringLiteral("star"), 25, toolkit::theme::red};
 inline const toolkit::MaterialIcon favIconFales{QStringLiteral("star_border"), 25,

@@ -101,6 +101,24 @@ private slots:
         QCOMPARE(meteopage::runStamp(page), stamp);
     }
 
+    void anyNameIsReadLiterally()
+    {
+        const QString page =
+            QStringLiteral("<script language='javascript'>var UM_SYYYY=\"2025\";var UM_SMM=\"01\";"
+                           "var UM_SDD=\"07\";var UM_SST=\"12\";var A.B=\"5\";var N3=\"3\";");
+        QCOMPARE(meteopage::runStamp(page), QStringLiteral("2025010712"));
+        // Names from elsewhere, many of them: each is found or not, and the stamp stays right.
+        for (int i = 0; i < 1000; ++i) {
+            QCOMPARE(meteopage::scriptVariable(page, QStringLiteral("N%1").arg(i)),
+                     i == 3 ? QStringLiteral("3") : QString());
+        }
+        QCOMPARE(meteopage::runStamp(page), QStringLiteral("2025010712"));
+        // A name is matched as the text it is, whatever characters it holds.
+        QCOMPARE(meteopage::scriptVariable(page, QStringLiteral("A.B")), QStringLiteral("5"));
+        QCOMPARE(meteopage::scriptVariable(page, QStringLiteral("A?B")), QString());
+        QCOMPARE(meteopage::scriptVariable(page, QStringLiteral("(")), QString());
+    }
+
     void cacheBuster()
     {
         QCOMPARE(meteopage::cacheBusterFor(1735689600000), QStringLiteral("1735689600"));

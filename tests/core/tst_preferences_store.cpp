@@ -1,9 +1,18 @@
 #include "core/preferencesstore.h"
 #include "testsupport.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <chrono>
+#include <future>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace nubeska;
 
@@ -19,6 +28,9 @@ public:
         testsupport::writeFile(path, iniText);
         return path;
     }
+
+    /// A path that no file has had yet.
+    QString freshPath() { return m_dir.filePath(QStringLiteral("special%1.conf").arg(m_count++)); }
 
     QString copyOf(const QString &path)
     {
@@ -122,6 +134,21 @@ private slots:
             << QByteArray("favorites=\"[1.5]\"\n") << QStringList{"favorites"};
         QTest::newRow("all garbage") << QByteArray("id=x\nadv=2\nfavorites=[[1]]\ncity=C\n")
                                      << QStringList{"id", "adv", "favorites"};
+        // Texts longer than 4096 characters are no value this application wrote.
+        const QByteArray tooLong(PreferencesStore::maxTextLength + 1, 'x');
+        QTest::newRow("city of 4097 characters")
+            << QByteArray("city=" + tooLong + "\nrow=1\n") << QStringList{"city"};
+        QTest::newRow("city of 4097 characters, with commas")
+            << QByteArray("city=" + tooLong.left(4000) + ", " + tooLong.left(95) + "\nrow=1\n")
+            << QStringList{"city"};
+        QTest::newRow("row and col of 4097 digits")
+            << "row=" + QByteArray(4097, '7') + "\ncol=" + QByteArray(4097, '7') + "\ncity=C\n"
+            << QStringList{"row", "col"};
+        QTest::newRow("favorites of 4097 characters")
+            << "favorites=\"[" + QByteArray("1,").repeated(2047) + "1]\"\n"
+            << QStringList{"favorites"};
+        QTest::newRow("id padded beyond 4096 characters") << "id=" + QByteArray(4097, '0') + "\n"
+                                                          << QStringList{"id"};
     }
 
     void wrongTypesCountAsAbsent()
@@ -137,9 +164,129 @@ private slots:
             QVERIFY(!stored.adv);
         if (invalidKeys.contains(QStringLiteral("favorites")))
             QVERIFY(stored.favorites.isEmpty());
+        if (invalidKeys.contains(QStringLiteral("city")))
+            QVERIFY(!stored.city);
+        if (invalidKeys.contains(QStringLiteral("row")))
+            QVERIFY(!stored.row);
         // The other keys still load.
         if (ini.contains("city=C"))
             QCOMPARE(stored.city, std::optional<QString>(QStringLiteral("C")));
+    }
+
+    void textsUpToTheBoundAreRead()
+    {
+        Fixture fixture;
+        const QString city(PreferencesStore::maxTextLength, QChar(0x0416)); // Ж: 2 bytes each
+        const StoredPreferences stored =
+            PreferencesStore(fixture.file("city=" + city.toUtf8() + "\n")).read();
+        QVERIFY(stored.invalidKeys.isEmpty());
+        QCOMPARE(stored.city, std::optional<QString>(city));
+    }
+
+    void storeFilesOfSaneSizeOnly_data()
+    {
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<bool>("read");
+        QTest::newRow("exactly 1 MiB") << PreferencesStore::maxFileSize << true;
+        QTest::newRow("1 MiB and a byte") << PreferencesStore::maxFileSize + 1 << false;
+        QTest::newRow("20 MiB") << 20 * PreferencesStore::maxFileSize << false;
+    }
+
+    void storeFilesOfSaneSizeOnly()
+    {
+        QFETCH(qint64, size);
+        QFETCH(bool, read);
+        // A readable value, then comment lines up to the size.
+        QByteArray ini = "id=7\n";
+        const QByteArray comment = ';' + QByteArray(1022, 'c') + '\n';
+        while (ini.size() + comment.size() <= size)
+            ini += comment;
+        ini += ';' + QByteArray(size - ini.size() - 1, 'c');
+        QCOMPARE(qint64(ini.size()), size);
+
+        Fixture fixture;
+        const QString path = fixture.file(ini);
+        PreferencesStore store(path);
+        const StoredPreferences stored = store.read();
+        QCOMPARE(stored.id.has_value(), read);
+        QVERIFY(stored.invalidKeys.isEmpty());
+        QCOMPARE(PreferencesStore::isReadableStore(path), read);
+
+        // A file that is not read is not replaced either.
+        store.write({1, QStringLiteral("A"), QStringLiteral("1"), QStringLiteral("2"), false, {}});
+        if (!read)
+            QCOMPARE(QFileInfo(path).size(), size);
+        else
+            QCOMPARE(PreferencesStore(fixture.copyOf(path)).read().city,
+                     std::optional<QString>(QStringLiteral("A")));
+    }
+
+    void fifoInPlaceOfTheStoreIsNeitherReadNorWritten()
+    {
+        Fixture fixture;
+        const QString path = fixture.freshPath();
+        const QByteArray fifo = QFile::encodeName(path);
+        QCOMPARE(::mkfifo(fifo.constData(), 0600), 0);
+
+        // Opening a FIFO that nobody writes to blocks; a store that tried would never return.
+        auto access = std::async(std::launch::async, [path] {
+            PreferencesStore store(path);
+            const StoredPreferences stored = store.read();
+            store.write(
+                {1, QStringLiteral("A"), QStringLiteral("1"), QStringLiteral("2"), false, {}});
+            return stored;
+        });
+        // Not a measure of speed: the wait only ends a store that blocked.
+        const bool returned = access.wait_for(std::chrono::minutes(2)) == std::future_status::ready;
+        while (access.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready) {
+            // A writer that comes and goes gives a blocked reader its end of file.
+            const int writer = ::open(fifo.constData(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0)
+                ::close(writer);
+        }
+        const StoredPreferences stored = access.get();
+        QVERIFY2(returned, "the store blocked on a FIFO");
+        QCOMPARE(PreferencesStore::loadLogMessage(stored),
+                 "-> _loadPreferences(): null, null, null, null, null, []");
+        QVERIFY(stored.invalidKeys.isEmpty());
+        struct stat info
+        {
+        };
+        QCOMPARE(::lstat(fifo.constData(), &info), 0);
+        QVERIFY(S_ISFIFO(info.st_mode)); // still the FIFO: nothing was written in its place
+    }
+
+    void directoryInPlaceOfTheStoreReadsAsEmpty()
+    {
+        Fixture fixture;
+        const QString path = fixture.freshPath();
+        QVERIFY(QDir().mkpath(path));
+        PreferencesStore store(path);
+        QCOMPARE(PreferencesStore::loadLogMessage(store.read()),
+                 "-> _loadPreferences(): null, null, null, null, null, []");
+        store.write({1, QStringLiteral("A"), QStringLiteral("1"), QStringLiteral("2"), false, {}});
+        QVERIFY(QFileInfo(path).isDir());
+    }
+
+    void storeThatIsNoFileYetIsCreatedOnWrite()
+    {
+        Fixture fixture;
+        const QString path = fixture.freshPath();
+        PreferencesStore store(path);
+        QVERIFY(!store.read().city);
+        store.write({2, QStringLiteral("B"), QStringLiteral("3"), QStringLiteral("4"), true, {}});
+        QCOMPARE(PreferencesStore(fixture.copyOf(path)).read().city,
+                 std::optional<QString>(QStringLiteral("B")));
+    }
+
+    void userStoreLivesInTheConfigurationFolder()
+    {
+        // CTest points XDG_CONFIG_HOME at a folder of this test's own.
+        const QByteArray configHome = qgetenv("XDG_CONFIG_HOME");
+        if (configHome.isEmpty())
+            QSKIP("XDG_CONFIG_HOME is not set");
+        QCOMPARE(PreferencesStore().fileName(),
+                 QFile::decodeName(configHome) + QStringLiteral("/brannik/nubeska.conf"));
     }
 
     void saveLogLine_data()

@@ -1,16 +1,21 @@
 // Robustness of the markup parser: random (fixed seed) and adversarial markup parses without a
-// crash into a well-formed tree; a hand-written matcher of the markup expression agrees
-// with the regular expression on random markup; text without markup comes back as one run.
+// crash into a well-formed tree; the parser agrees with a hand-written reference matcher, and its
+// scanner with the regular expression itself, on random markup; the scanner's work grows
+// linearly with the text; text without markup comes back as one run.
 
 #include "constants/constants.h"
+#include "markupregex.h"
 #include "runtree.h"
+#include "utils/markupscanner.h"
 #include "utils/parser.h"
 
 #include <QElapsedTimer>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace quick_text;
+using namespace markupregex;
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -230,6 +235,20 @@ QString randomMarkup(QRandomGenerator &rng, int length)
     return s;
 }
 
+/// The characters the scanner looks at while the parser reads `text`: the text itself and,
+/// recursively, every enclosed text it parses again.
+qint64 parseWork(const QString &text)
+{
+    qint64 examined = 0;
+    const QList<MarkupMatch> matches = scannerMatches(text, &examined);
+    for (const MarkupMatch &m : matches) {
+        if (m.form != MarkupMatch::Form::Bracket ||
+            !Parser::isLinkTarget(text.mid(m.targetStart, m.targetEnd - m.targetStart)))
+            examined += parseWork(text.mid(m.innerStart, m.innerEnd - m.innerStart));
+    }
+    return examined;
+}
+
 // A tree is well formed: plain runs hold text; groups hold neither text nor style; links hold a
 // target that counts as a link; every run but groups has a style.
 void checkWellFormed(const TextRun &root, const QString &input)
@@ -277,6 +296,10 @@ class TestRobustness : public QObject
 
 private slots:
     void agreesWithReferenceMatcher();
+    void scannerAgreesWithTheRegularExpression_data();
+    void scannerAgreesWithTheRegularExpression();
+    void scannerWorkIsLinear_data();
+    void scannerWorkIsLinear();
     void adversarial_data();
     void adversarial();
     void noMarkupIsOnePlainRun();
@@ -309,6 +332,81 @@ void TestRobustness::agreesWithReferenceMatcher()
         }
     }
     QCOMPARE(differences, 0);
+}
+
+void TestRobustness::scannerAgreesWithTheRegularExpression_data()
+{
+    QTest::addColumn<QString>("markup");
+    // Rows whose answer turns on a detail of the expression.
+    QTest::newRow("bold fails, its first asterisk opens an empty italic") << "**a\nb**";
+    QTest::newRow("first double asterisk closes bold") << "**a***b**";
+    QTest::newRow("six digits tried before eight") << "[a](#1234567)[b](#12345678)";
+    QTest::newRow("label reaches the first valid close") << "[a](1)[b](x)";
+    QTest::newRow("label holds brackets") << "[[a]b](red)";
+    QTest::newRow("underscore pairs into a target") << "_a [b](https://x_y.org)";
+    QTest::newRow("line separator ends a form") << QStringLiteral("*a") + QChar(0x2028) + "b*";
+    QTest::newRow("carriage return ends a form") << "~a\rb~ ~c~";
+    QTest::newRow("unpaired surrogate inside") << QStringLiteral("*a") + QChar(0xD800) + "b*";
+    QTest::newRow("empty target") << "[a]()";
+    QTest::newRow("target at the end") << "[a](red";
+}
+
+void TestRobustness::scannerAgreesWithTheRegularExpression()
+{
+    QFETCH(QString, markup);
+    QCOMPARE(describeMatches(scannerMatches(markup)), describeMatches(regexMatches(markup)));
+
+    // And on random markup (fixed seed), once.
+    if (QByteArray(QTest::currentDataTag()) != "target at the end")
+        return;
+    QRandomGenerator rng(20250107);
+    int differences = 0;
+    for (int i = 0; i < 20000; ++i) {
+        const QString random = randomMarkup(rng, 1 + int(rng.bounded(i < 19000 ? 40 : 400)));
+        const QString scanned = describeMatches(scannerMatches(random));
+        const QString expected = describeMatches(regexMatches(random));
+        if (scanned != expected && ++differences <= 5) {
+            qWarning().noquote() << "markup:" << runtree::quote(random)
+                                 << "\n  scanner:   " << scanned << "\n  expression:" << expected;
+        }
+    }
+    QCOMPARE(differences, 0);
+}
+
+void TestRobustness::scannerWorkIsLinear_data()
+{
+    QTest::addColumn<QString>("markup");
+    constexpr int length = 200000;
+    const auto line = [](const QString &unit) {
+        return unit.repeated(length / unit.size());
+    };
+    // Each of these made a backtracking matcher read to the end of the line from every
+    // opening character: work growing with the square of the length.
+    QTest::newRow("[_ repeated") << line(QStringLiteral("[_"));
+    QTest::newRow("[ repeated") << line(QStringLiteral("["));
+    QTest::newRow("bracket forms with unreadable targets") << line(QStringLiteral("[a](1"));
+    QTest::newRow("labels with closes that fail late") << line(QStringLiteral("[](aaaaaaaaaa"));
+    QTest::newRow("hex targets one digit short") << line(QStringLiteral("[a](#12345"));
+    QTest::newRow("asterisk and underscore") << line(QStringLiteral("*_"));
+    QTest::newRow("many openings, one close at the end")
+        << line(QStringLiteral("[")) + QStringLiteral("](red)");
+    QTest::newRow("double asterisks without a close") << line(QStringLiteral("**a"));
+    QRandomGenerator rng(11);
+    QTest::newRow("random line") << randomMarkup(rng, length).remove(u'\n').remove(u'\r');
+}
+
+void TestRobustness::scannerWorkIsLinear()
+{
+    QFETCH(QString, markup);
+    // The parser's scans, its recursion into enclosed texts included, look at each character
+    // a bounded number of times: a count, not a time, so it holds on any machine.
+    const qint64 work = parseWork(markup);
+    qInfo("%s: %lld characters, %lld looked at", QTest::currentDataTag(),
+          static_cast<long long>(markup.size()), static_cast<long long>(work));
+    QVERIFY2(work <= 32 * markup.size(), qPrintable(QString::number(work)));
+    // The parser itself gets through the line (the test's time limit is generous).
+    const TextRun root = Parser(baseStyle()).parseText(markup);
+    QCOMPARE(runtree::visibleText(root).size() <= markup.size(), true);
 }
 
 void TestRobustness::adversarial_data()

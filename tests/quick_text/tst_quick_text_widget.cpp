@@ -347,23 +347,23 @@ void TestQuickTextWidget::clickOpensLink()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
+    // Clicks beside links open nothing: the link clicked after them is the first one opened.
     QTest::mouseClick(w, Qt::LeftButton, {}, pointOn(*w, QStringLiteral("Go")));
     QTest::mouseClick(w, Qt::LeftButton, {}, pointOn(*w, QStringLiteral("bold")));
-    QTest::qWait(10);
-    QVERIFY(m_catcher->urls.isEmpty());
-
     QTest::mouseClick(w, Qt::LeftButton, {}, pointOn(*w, QStringLiteral("site")));
     QTRY_COMPARE(m_catcher->urls, QList<QUrl>{QUrl(QStringLiteral("https://example.org/x"))});
     QTest::mouseClick(w, Qt::LeftButton, {}, pointOn(*w, QStringLiteral("plain")));
     QTRY_COMPARE(m_catcher->urls.size(), 2);
     QCOMPARE(m_catcher->urls.at(1), QUrl(QStringLiteral("http://example.com/y")));
 
-    // A right click, or a press on the link released elsewhere, opens nothing.
+    // A right click, or a press on the link released elsewhere, opens nothing: the next link
+    // opened is the one clicked after them.
     QTest::mouseClick(w, Qt::RightButton, {}, pointOn(*w, QStringLiteral("site")));
     QTest::mousePress(w, Qt::LeftButton, {}, pointOn(*w, QStringLiteral("site")));
     QTest::mouseRelease(w, Qt::LeftButton, {}, pointOn(*w, QStringLiteral("Go")));
-    QTest::qWait(10);
-    QCOMPARE(m_catcher->urls.size(), 2);
+    QTest::mouseClick(w, Qt::LeftButton, {}, pointOn(*w, QStringLiteral("plain")));
+    QTRY_COMPARE(m_catcher->urls.size(), 3);
+    QCOMPARE(m_catcher->urls.at(2), QUrl(QStringLiteral("http://example.com/y")));
 }
 
 void TestQuickTextWidget::clickOnInvalidUrlPrintsTwoLines()
@@ -378,8 +378,7 @@ void TestQuickTextWidget::clickOnInvalidUrlPrintsTwoLines()
     QCOMPARE(w->rootRun().children.at(0).kind, TextRun::Kind::Link);
     StdoutCapture capture;
     QTest::mouseClick(w, Qt::LeftButton, {}, pointOn(*w, QStringLiteral("bad")));
-    QTest::qWait(10);
-    std::cout.flush();
+    QTRY_COMPARE(capture.text().count(u'\n'), 2);
     const QStringList lines = capture.text().split(u'\n', Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 2);
     QCOMPARE(lines.at(0), QStringLiteral("[Quick Text] Error launching URL: http://a..b"));

@@ -82,6 +82,7 @@ class TestZoomPanView : public QObject
 private slots:
     void init();
     void cleanup();
+    void cleanupTestCase();
 
     void dragPansWithinBounds();
     void fastDragFlingsAndStopsAtBound();
@@ -119,6 +120,13 @@ void TestZoomPanView::init()
 void TestZoomPanView::cleanup()
 {
     m_view.reset();
+}
+
+void TestZoomPanView::cleanupTestCase()
+{
+    // The test library hands the device over; deleting it also unregisters it.
+    delete m_touchScreen;
+    m_touchScreen = nullptr;
 }
 
 void TestZoomPanView::setState(qreal scale, const QPointF &offset)

@@ -1,20 +1,28 @@
 #include "core/appstate.h"
 #include "core/global.h"
 #include "core/myhttpoverrides.h"
+#include "core/packageinfo.h"
 #include "core/preferencesstore.h"
-#include "forecastview.h"
+#include "forecast/forecastview.h"
 #include "myapp.h"
 #include "myhomepage.h"
 #include "standinserver.h"
 #include "testsupport.h"
+#include "toolkit/buildablewidget.h"
 #include "toolkit/scaffold.h"
 #include "uistate.h"
 
+#include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+
+#include <optional>
+
+#include <sys/stat.h>
 
 using namespace nubeska;
 using standin::Behaviour;
@@ -72,6 +80,38 @@ private:
 
     [[nodiscard]] MyHomePageState *state() const { return m_app->homePage()->state(); }
 
+    /// Waits until the version check has surely run (the document has been decoded, the
+    /// package information it asks for has arrived, and a frame has been drawn since); tells
+    /// in `shown` whether the notice was on screen right after it.
+    void waitForTheVersionCheck(std::optional<bool> &shown)
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(configData.has_value(), 30000);
+        // Package information is answered in order of asking: once this answer is here, the
+        // one asked for with the document came before it, and the check has been registered.
+        const QFuture<PackageInfo> info = PackageInfo::fromPlatform();
+        QTRY_VERIFY_WITH_TIMEOUT(info.isFinished(), 30000);
+        // The check runs in the turn after the next drawn frame. A callback registered now sees
+        // that frame or a later one; one more turn puts it after the check.
+        auto probe = std::make_shared<std::optional<bool>>();
+        toolkit::afterNextFrame(m_app.get(), [this, probe] {
+            QTimer::singleShot(0, m_app.get(), [probe] {
+                *probe = _scaffoldKey && _scaffoldKey->isNoticeVisible();
+            });
+        });
+        // A frame is drawn only where something changed; the frame widget itself lies wholly
+        // under opaque children, so have the heading drawn again.
+        m_app->findChild<QWidget *>(QStringLiteral("heading"))->update();
+        QTRY_VERIFY_WITH_TIMEOUT(probe->has_value(), 30000);
+        shown = *probe;
+    }
+
+    /// The notice timer of the frame.
+    [[nodiscard]] static const QTimer *noticeTimer(const toolkit::Scaffold *frame)
+    {
+        const QList<QTimer *> timers = frame->findChildren<QTimer *>(Qt::FindDirectChildrenOnly);
+        return timers.size() == 1 ? timers.first() : nullptr;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -91,6 +131,10 @@ private slots:
 
     void cleanup()
     {
+        // The configuration fetch writes a global when it ends; one that ended in the next
+        // test would pass there for that test's own document.
+        if (m_app)
+            QTRY_VERIFY_WITH_TIMEOUT(configData.has_value(), 30000);
         m_app.reset();
         m_server.reset();
         setLogObserver({});
@@ -136,11 +180,55 @@ private slots:
     {
         start(preferencesFile("id=abc\nadv=maybe\nfavorites=[1,\n"));
         QTRY_VERIFY(prefsLoaded);
-        QCOMPARE(messages("-> WARNING: ").size(), 3);
+        // Only the store's own warnings: the version check may warn at any time too.
+        QCOMPARE(messages("-> WARNING: The stored value of "),
+                 (QStringList{PreferencesStore::invalidValueMessage(QStringLiteral("id")),
+                              PreferencesStore::invalidValueMessage(QStringLiteral("adv")),
+                              PreferencesStore::invalidValueMessage(QStringLiteral("favorites"))}));
         QCOMPARE(cityId, 1);
         QCOMPARE(adsRemoved, false);
         QVERIFY(favorites.isEmpty());
         QTRY_VERIFY(state()->forecastView());
+    }
+
+    void unusableStoreFilesStartWithTheDefaults_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QStringList>("warnings");
+        QTest::newRow("FIFO") << "fifo" << QStringList{};
+        QTest::newRow("directory") << "directory" << QStringList{};
+        QTest::newRow("file of 20 MiB") << "huge" << QStringList{};
+        QTest::newRow("city name of 1 MB in a file under 1 MiB")
+            << "long city" << QStringList{PreferencesStore::invalidValueMessage("city")};
+    }
+
+    void unusableStoreFilesStartWithTheDefaults()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QStringList, warnings);
+        const QString path = m_dir.filePath(QStringLiteral("special%1.conf").arg(m_files++));
+        if (kind == QLatin1String("fifo"))
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else if (kind == QLatin1String("directory"))
+            QVERIFY(QDir().mkpath(path));
+        else if (kind == QLatin1String("huge"))
+            testsupport::writeFile(path, "city=" + QByteArray(20 * 1024 * 1024, 'x') + "\nid=5\n");
+        else
+            testsupport::writeFile(path, "city=" + QByteArray(1000000, 'x') + "\nid=5\n");
+
+        start(path);
+        QTRY_VERIFY_WITH_TIMEOUT(prefsLoaded, 30000);
+        QCOMPARE(messages("-> WARNING: The stored value of "), warnings);
+        QCOMPARE(cityName, QStringLiteral("Калининград (РФ)"));
+        QTRY_COMPARE(m_app->findChild<QLabel *>(QStringLiteral("heading"))->text(),
+                     QStringLiteral("Прогноз на 48 часов для г. Калининград (РФ)"));
+        QTRY_VERIFY(state()->forecastView());
+        if (kind == QLatin1String("long city"))
+            QCOMPARE(messages("-> _loadPreferences(): "),
+                     QStringList{"-> _loadPreferences(): 5, null, null, null, null, []"});
+        else
+            QCOMPARE(messages("-> _loadPreferences(): "),
+                     QStringList{"-> _loadPreferences(): null, null, null, null, null, []"});
     }
 
     void updateNotice_data()
@@ -173,9 +261,11 @@ private slots:
         m_server->setBehaviour(Endpoint::Config, config);
         start(preferencesFile(""));
 
-        QTRY_VERIFY_WITH_TIMEOUT(configData.has_value(), 5000);
-        QTest::qWait(200); // the check runs after the next frame
-        QCOMPARE(_scaffoldKey->isNoticeVisible(), notice);
+        std::optional<bool> shown;
+        waitForTheVersionCheck(shown);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(*shown, notice);
         QCOMPARE(messages("-> WARNING: Information about updates").size(), warning ? 1 : 0);
         QCOMPARE(mgramUrlTemplate.endsWith(QStringLiteral("&dummy=%dummy%")), true);
         if (notice) {
@@ -184,7 +274,11 @@ private slots:
             auto *bar = _scaffoldKey->findChild<QWidget *>(QStringLiteral("bottomNotice"));
             QCOMPARE(bar->geometry().bottom(), _scaffoldKey->height() - 1);
             QCOMPARE(bar->width(), _scaffoldKey->width());
-            QTRY_VERIFY_WITH_TIMEOUT(!_scaffoldKey->isNoticeVisible(), 4500);
+            // Shown for 4 s, then gone by itself.
+            const QTimer *timer = noticeTimer(_scaffoldKey);
+            QVERIFY(timer);
+            QCOMPARE(timer->interval(), 4000);
+            QTRY_VERIFY_WITH_TIMEOUT(!_scaffoldKey->isNoticeVisible(), 60000);
         }
         if (config.fault != Fault::None)
             QCOMPARE(*configData, QJsonObject{});

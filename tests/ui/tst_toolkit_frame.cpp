@@ -8,6 +8,9 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
+
+#include <optional>
 
 using namespace toolkit;
 
@@ -16,22 +19,46 @@ class ToolkitFrameTest : public QObject
     Q_OBJECT
 
 private slots:
-    void noticeShowsForItsDurationAlongTheBottom()
+    void noticeShowsAlongTheBottomForFourSecondsByDefault()
     {
         Scaffold frame;
         frame.resize(400, 600);
         frame.setBody(new QLabel(QStringLiteral("body")));
         frame.show();
-        frame.showNotice(QStringLiteral("first"), 200);
-        frame.showNotice(QStringLiteral("second"), 300);
+        frame.showNotice(QStringLiteral("notice"));
         QVERIFY(frame.isNoticeVisible());
-        QCOMPARE(frame.noticeText(), QStringLiteral("second"));
+        QCOMPARE(frame.noticeText(), QStringLiteral("notice"));
         auto *bar = frame.findChild<QLabel *>(QStringLiteral("bottomNotice"));
         QCOMPARE(bar->geometry().bottom(), 599);
         QCOMPARE(bar->width(), 400);
-        QTest::qWait(220);
-        QVERIFY(frame.isNoticeVisible()); // the second notice restarted the time
-        QTRY_VERIFY(!frame.isNoticeVisible());
+        const QList<QTimer *> timers = frame.findChildren<QTimer *>(Qt::FindDirectChildrenOnly);
+        QCOMPARE(timers.size(), 1);
+        QCOMPARE(timers.first()->interval(), 4000);
+        QVERIFY(timers.first()->isActive());
+    }
+
+    void laterNoticeReplacesTheEarlierAndItsTime()
+    {
+        Scaffold frame;
+        frame.resize(400, 600);
+        frame.show();
+        // The first notice's short time must not end the second: a probe due long after that
+        // time finds the second still shown. Timers fire in the order they fall due, however
+        // late the event loop comes to them, so this holds on any machine.
+        frame.showNotice(QStringLiteral("first"), 20);
+        frame.showNotice(QStringLiteral("second"), 3600 * 1000);
+        std::optional<bool> shownAtProbe;
+        QTimer::singleShot(400, Qt::PreciseTimer, &frame,
+                           [&] { shownAtProbe = frame.isNoticeVisible(); });
+        QTRY_VERIFY_WITH_TIMEOUT(shownAtProbe.has_value(), 60000);
+        QVERIFY(*shownAtProbe);
+        QCOMPARE(frame.noticeText(), QStringLiteral("second"));
+
+        // The other way round, the second's short time ends it.
+        frame.showNotice(QStringLiteral("third"), 3600 * 1000);
+        frame.showNotice(QStringLiteral("fourth"), 20);
+        QCOMPARE(frame.noticeText(), QStringLiteral("fourth"));
+        QTRY_VERIFY_WITH_TIMEOUT(!frame.isNoticeVisible(), 60000);
     }
 
     void floatingLayerTakesClicksOnlyOnItsChildren()
@@ -46,7 +73,9 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&frame));
         QSignalSpy bodyClicks(body, &QPushButton::clicked);
         QSignalSpy floatingClicks(floating, &QPushButton::clicked);
-        QTest::qWait(20); // the layer's mask follows its children in a later turn
+        // The layer's mask follows its children in a later turn.
+        QTRY_VERIFY(frame.floatingLayer()->mask().contains(QPoint(340, 40)));
+        QVERIFY(!frame.floatingLayer()->mask().contains(QPoint(100, 300)));
 
         // Through the window, so the click goes to whatever widget lies under it.
         QTest::mouseClick(frame.windowHandle(), Qt::LeftButton, {}, QPoint(340, 40));

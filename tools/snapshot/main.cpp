@@ -3,10 +3,12 @@
 
 #include "core/appstate.h"
 #include "core/preferencesstore.h"
-#include "forecastview.h"
+#include "forecast/blendmodewidgetstate.h"
+#include "forecast/forecastview.h"
 #include "myapp.h"
 #include "myhomepage.h"
 #include "toolkit/theme.h"
+#include "toolkit/zoompanview.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -53,8 +55,30 @@ int main(int argc, char *argv[])
     const QCommandLineOption settleOption(QStringLiteral("settle"),
                                           QStringLiteral("Extra time before the grab, in ms."),
                                           QStringLiteral("ms"), QStringLiteral("300"));
+    const QCommandLineOption zoomOption(QStringLiteral("zoom"),
+                                        QStringLiteral("Zoom the chart by this factor (up to 5)."),
+                                        QStringLiteral("factor"), QStringLiteral("1"));
+    const QCommandLineOption zoomAtOption(
+        QStringLiteral("zoom-at"),
+        QStringLiteral("Point of the chart kept in place while zooming, as fractions of its "
+                       "width and height."),
+        QStringLiteral("fx,fy"), QStringLiteral("0.5,0.5"));
     parser.addOptions({sizeOption, outOption, cityOption, adsOption, favOption, noInfoOption,
-                       serviceOption, waitOption, settleOption});
+                       serviceOption, waitOption, settleOption, zoomOption, zoomAtOption});
+
+    // Dialogs opened over the home screen once it has settled.
+    const QCommandLineOption cityDialogOption(QStringLiteral("city-dialog"),
+                                              QStringLiteral("Open the city selection dialog."));
+    const QCommandLineOption menuOption(QStringLiteral("menu"),
+                                        QStringLiteral("Open the main menu."));
+    const QCommandLineOption aboutOption(QStringLiteral("about"),
+                                         QStringLiteral("Open the About dialog."));
+    const QCommandLineOption gestureHelpOption(QStringLiteral("gesture-help"),
+                                               QStringLiteral("Open the gesture help."));
+    const QCommandLineOption legendDialogOption(QStringLiteral("legend-dialog"),
+                                                QStringLiteral("Open the legend dialog."));
+    parser.addOptions(
+        {cityDialogOption, menuOption, aboutOption, gestureHelpOption, legendDialogOption});
     parser.process(app);
 
     const QStringList wh = parser.value(sizeOption).split(QLatin1Char('x'));
@@ -63,6 +87,12 @@ int main(int argc, char *argv[])
         return 1;
     }
     const QSize size(wh[0].toInt(), wh[1].toInt());
+    const qreal zoom = parser.value(zoomOption).toDouble();
+    const QStringList zoomAt = parser.value(zoomAtOption).split(QLatin1Char(','));
+    if (zoom <= 0 || zoomAt.size() != 2) {
+        std::fprintf(stderr, "nubeska-snapshot: --zoom takes a factor > 0, --zoom-at FX,FY\n");
+        return 1;
+    }
 
     QTemporaryDir dir;
     PreferencesStore store(dir.filePath(QStringLiteral("prefs.conf")));
@@ -104,15 +134,42 @@ int main(int argc, char *argv[])
     const int wait = parser.value(waitOption).toInt();
     QElapsedTimer clock;
     clock.start();
-    // Wait until the forecast area has settled on a chart or an error, or for the first screen.
+    // Wait until the forecast area has settled on an error or a chart under its mask, or for
+    // the first screen.
     while (clock.elapsed() < wait) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         const ForecastView *view = root.homePage()->state()->forecastView();
-        if (view && view->showing() != ForecastView::Showing::Loading)
+        if (view && view->showing() == ForecastView::Showing::Error)
+            break;
+        if (view && view->overlay() && view->overlay()->isMaskReady())
             break;
         if (parser.isSet(noInfoOption) && clock.elapsed() > 300)
             break;
     }
+    if (const ForecastView *view = root.homePage()->state()->forecastView();
+        zoom != 1 && view && view->chartView()) {
+        const QRectF chart = view->chartRect();
+        const QPointF focal(chart.left() + chart.width() * zoomAt[0].toDouble(),
+                            chart.top() + chart.height() * zoomAt[1].toDouble());
+        toolkit::ZoomTransform transform = view->chartView()->transformState();
+        transform.zoomBy(zoom, focal - view->chartView()->pos());
+        view->chartView()->setTransformState(transform);
+    }
+    {
+        // The city list is read in a turn of its own at start, long before the chart is there.
+        MyHomePageState *home = root.homePage()->state();
+        if (parser.isSet(cityDialogOption))
+            home->_selectCity();
+        if (parser.isSet(menuOption))
+            home->_menuMain();
+        if (parser.isSet(aboutOption))
+            home->_showAbout();
+        if (parser.isSet(gestureHelpOption))
+            home->_showInfo();
+        if (parser.isSet(legendDialogOption))
+            home->msgLegend();
+    }
+
     QElapsedTimer settle;
     settle.start();
     while (settle.elapsed() < parser.value(settleOption).toInt())

@@ -23,23 +23,9 @@ using Series = std::array<double, Points>;
 
 constexpr double Pi = std::numbers::pi;
 
-// Colours of the chart.
-const QColor Ink(0x26, 0x32, 0x38);
-const QColor MutedInk(0x60, 0x6c, 0x76);
-const QColor Frame(0xa9, 0xb4, 0xbe);
-const QColor Night(0xee, 0xf2, 0xf7);
-const QColor GridMinor(0xe6, 0xea, 0xee);
-const QColor GridMajor(0xcc, 0xd3, 0xda);
-const QColor Midnight(0x8d, 0x99, 0xa5);
-const QColor TemperatureColour(0xd7, 0x30, 0x1f);
-const QColor DewPointColour(0x2b, 0x8c, 0x3e);
-const QColor FrostColour(0x21, 0x66, 0xac);
-const QColor RainColour(0x2b, 0x7b, 0xba);
-const QColor SnowColour(0x9e, 0xc4, 0xe6);
-const QColor PressureColour(0x6a, 0x3d, 0x9a);
-const QColor WindColour(0x1f, 0x4e, 0x79);
-const QColor GustColour(0xf0, 0x8c, 0x2a);
-const QColor CloudColour(0x8a, 0x96, 0xa2);
+// Colours and the series' look come from the shared chart definition, which the legend and the
+// masks draw from too.
+using namespace chartcolours;
 
 quint64 seedOf(int row, int col, const QString &fdate)
 {
@@ -192,11 +178,7 @@ Scale niceScale(double low, double high, int ticks, double minimumSpan)
 
 QFont font(int pixelSize, bool bold = false)
 {
-    QFont f(QStringLiteral("DejaVu Sans"));
-    f.setPixelSize(pixelSize);
-    f.setBold(bold);
-    f.setStyleStrategy(QFont::PreferAntialias);
-    return f;
+    return chartFont(pixelSize, bold);
 }
 
 class Painter
@@ -228,7 +210,7 @@ private:
     [[nodiscard]] QPolygonF line(const QRect &plot, const Scale &scale, const Series &series) const;
     void panelBackground(const ChartPanel &panel);
     void valueGrid(const ChartPanel &panel, const Scale &scale, int decimals);
-    void caption(const ChartPanel &panel, const QList<std::pair<QString, QColor>> &legend);
+    void caption(const ChartPanel &panel);
     void panelFrame(const ChartPanel &panel);
 
     QPainter m_p;
@@ -360,15 +342,20 @@ void Painter::valueGrid(const ChartPanel &panel, const Scale &scale, int decimal
     }
 }
 
-void Painter::caption(const ChartPanel &panel, const QList<std::pair<QString, QColor>> &legend)
+void Painter::caption(const ChartPanel &panel)
 {
+    QList<std::pair<QString, QColor>> legend;
+    for (const ChartSeries &series : panel.series) {
+        if (!series.key.isEmpty())
+            legend.append({series.key, series.colour});
+    }
     const QRect r = panel.captionRect;
-    m_p.setFont(font(11, true));
+    m_p.setFont(font(CaptionTitlePixelSize, true));
     m_p.setPen(Ink);
     m_p.drawText(r.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, panel.serviceCaption);
 
     // Legend entries right-aligned: a short line in the series colour, then its name.
-    m_p.setFont(font(10));
+    m_p.setFont(font(CaptionKeyPixelSize));
     const QFontMetrics metrics(m_p.font());
     double right = r.right() - 2;
     for (auto it = legend.crbegin(); it != legend.crend(); ++it) {
@@ -404,20 +391,23 @@ void Painter::temperature()
     panelBackground(panel);
     valueGrid(panel, scale, 0);
     if (scale.low < 0 && scale.high > 0) {
-        m_p.setPen(QPen(FrostColour, 1.2));
+        const ChartSeries &freezing = chartSeries(ChartSeriesKind::Freezing);
+        m_p.setPen(QPen(freezing.lineColour, freezing.lineWidth));
         const double zeroY = y(plot, scale, 0);
         m_p.drawLine(QPointF(plot.left(), zeroY), QPointF(plot.right() + 1, zeroY));
     }
     m_p.save();
     m_p.setClipRect(plot);
-    m_p.setPen(QPen(DewPointColour, 1.6, Qt::DashLine));
+    const ChartSeries &dewPoint = chartSeries(ChartSeriesKind::DewPoint);
+    m_p.setPen(QPen(dewPoint.lineColour, dewPoint.lineWidth, Qt::DashLine));
     m_p.drawPolyline(line(plot, scale, m_f.dewPoint));
-    m_p.setPen(QPen(TemperatureColour, 2.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    const ChartSeries &temperature = chartSeries(ChartSeriesKind::Temperature);
+    m_p.setPen(QPen(temperature.lineColour, temperature.lineWidth, Qt::SolidLine, Qt::RoundCap,
+                    Qt::RoundJoin));
     m_p.drawPolyline(line(plot, scale, m_f.temperature));
     m_p.restore();
     panelFrame(panel);
-    caption(panel, {{QStringLiteral("2 m"), TemperatureColour},
-                    {QStringLiteral("dew point"), DewPointColour}});
+    caption(panel);
 }
 
 void Painter::precipitation()
@@ -434,12 +424,12 @@ void Painter::precipitation()
         if (amount <= 0)
             continue;
         const bool snow = m_f.temperature[h] < 0.5;
-        m_p.setBrush(snow ? SnowColour : RainColour);
+        m_p.setBrush(chartSeries(snow ? ChartSeriesKind::Snow : ChartSeriesKind::Rain).colour);
         const double top = y(plot, scale, amount);
         m_p.drawRect(QRectF(x(h - 1) + 1, top, x(h) - x(h - 1) - 2, plot.bottom() + 1 - top));
     }
     panelFrame(panel);
-    caption(panel, {{QStringLiteral("rain"), RainColour}, {QStringLiteral("snow"), SnowColour}});
+    caption(panel);
 }
 
 void Painter::pressure()
@@ -452,11 +442,13 @@ void Painter::pressure()
     valueGrid(panel, scale, 0);
     m_p.save();
     m_p.setClipRect(plot);
-    m_p.setPen(QPen(PressureColour, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    const ChartSeries &pressure = chartSeries(ChartSeriesKind::Pressure);
+    m_p.setPen(
+        QPen(pressure.lineColour, pressure.lineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     m_p.drawPolyline(line(plot, scale, m_f.pressure));
     m_p.restore();
     panelFrame(panel);
-    caption(panel, {{QStringLiteral("MSLP"), PressureColour}});
+    caption(panel);
 }
 
 void Painter::wind()
@@ -475,20 +467,21 @@ void Painter::wind()
     const QPolygonF speed = line(plot, scale, m_f.wind);
     for (auto it = speed.crbegin(); it != speed.crend(); ++it)
         band.append(*it);
-    QColor fill = GustColour;
-    fill.setAlpha(55);
+    const ChartSeries &gusts = chartSeries(ChartSeriesKind::Gusts);
     m_p.setPen(Qt::NoPen);
-    m_p.setBrush(fill);
+    m_p.setBrush(gusts.fillTop);
     m_p.drawPolygon(band);
     m_p.setBrush(Qt::NoBrush);
-    m_p.setPen(QPen(GustColour, 1.4));
+    m_p.setPen(QPen(gusts.lineColour, gusts.lineWidth));
     m_p.drawPolyline(line(plot, scale, m_f.gusts));
-    m_p.setPen(QPen(WindColour, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    const ChartSeries &wind = chartSeries(ChartSeriesKind::Wind);
+    m_p.setPen(QPen(wind.lineColour, wind.lineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     m_p.drawPolyline(speed);
 
     // Arrows every three hours pointing where the wind blows to.
-    m_p.setPen(QPen(WindColour, 1.3));
-    m_p.setBrush(WindColour);
+    const ChartSeries &arrows = chartSeries(ChartSeriesKind::WindDirection);
+    m_p.setPen(QPen(arrows.lineColour, arrows.lineWidth));
+    m_p.setBrush(arrows.colour);
     const double arrowY = plot.top() + 9;
     for (int h = 3; h < ChartLayout::Hours; h += 3) {
         m_p.save();
@@ -500,7 +493,7 @@ void Painter::wind()
     }
     m_p.restore();
     panelFrame(panel);
-    caption(panel, {{QStringLiteral("10 m"), WindColour}, {QStringLiteral("gusts"), GustColour}});
+    caption(panel);
 }
 
 void Painter::cloudCover()
@@ -514,21 +507,18 @@ void Painter::cloudCover()
     QPolygonF area = line(plot, scale, m_f.cloudCover);
     area.append(QPointF(x(ChartLayout::Hours), plot.bottom() + 1));
     area.append(QPointF(x(0), plot.bottom() + 1));
+    const ChartSeries &cloud = chartSeries(ChartSeriesKind::CloudCover);
     QLinearGradient gradient(0, plot.top(), 0, plot.bottom());
-    QColor top = CloudColour;
-    top.setAlpha(200);
-    QColor bottom = CloudColour;
-    bottom.setAlpha(90);
-    gradient.setColorAt(0, top);
-    gradient.setColorAt(1, bottom);
+    gradient.setColorAt(0, cloud.fillTop);
+    gradient.setColorAt(1, cloud.fillBottom);
     m_p.setPen(Qt::NoPen);
     m_p.setBrush(gradient);
     m_p.drawPolygon(area);
     m_p.setBrush(Qt::NoBrush);
-    m_p.setPen(QPen(CloudColour.darker(140), 1.4));
+    m_p.setPen(QPen(cloud.lineColour, cloud.lineWidth));
     m_p.drawPolyline(line(plot, scale, m_f.cloudCover));
     panelFrame(panel);
-    caption(panel, {{QStringLiteral("total"), CloudColour}});
+    caption(panel);
 }
 
 } // namespace

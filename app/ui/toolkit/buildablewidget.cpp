@@ -6,6 +6,8 @@
 #include <QResizeEvent>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace toolkit {
 
 BuildableWidget::BuildableWidget(QWidget *parent)
@@ -28,11 +30,33 @@ void BuildableWidget::markNeedsBuild()
     QMetaObject::invokeMethod(this, &BuildableWidget::runBuild, Qt::QueuedConnection);
 }
 
+void BuildableWidget::setResizeSettleTime(int ms)
+{
+    m_settleMs = std::max(0, ms);
+    if (!m_settle) {
+        m_settle = new QTimer(this);
+        m_settle->setObjectName(QStringLiteral("resizeSettleTimer"));
+        m_settle->setSingleShot(true);
+        connect(m_settle, &QTimer::timeout, this, &BuildableWidget::sizeSettled);
+    }
+    m_settle->setInterval(m_settleMs); // restarts a pending wait with the new time
+}
+
 void BuildableWidget::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    // Window systems repeat sizes (on show, on expose); only a new size needs a new build.
-    if (event->size() != m_builtSize)
+    if (m_settleMs > 0) {
+        m_settle->start();
+        return;
+    }
+    sizeSettled();
+}
+
+void BuildableWidget::sizeSettled()
+{
+    // Window systems repeat sizes (on show, on expose), and a drag may end where it started:
+    // only a size other than the built one needs a new build.
+    if (size() != m_builtSize)
         markNeedsBuild();
 }
 

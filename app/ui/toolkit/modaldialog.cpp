@@ -40,7 +40,8 @@ protected:
         const QRectF r = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
         QPainterPath path;
         path.addRoundedRect(r, m_shape->radius, m_shape->radius);
-        painter.fillPath(path, theme::surfaceContainerHigh);
+        painter.fillPath(path, m_shape->background.isValid() ? m_shape->background
+                                                             : theme::surfaceContainerHigh);
         if (m_shape->lineColor.isValid() && m_shape->lineWidth > 0)
             painter.strokePath(path, QPen(m_shape->lineColor, m_shape->lineWidth));
     }
@@ -112,6 +113,16 @@ void ModalDialog::setShape(const DialogShape &shape)
     m_card->update();
 }
 
+void ModalDialog::setTitleAlignment(Qt::Alignment alignment)
+{
+    m_title->setAlignment(alignment);
+}
+
+void ModalDialog::setPadding(const QMargins &padding)
+{
+    m_padding = padding;
+}
+
 void ModalDialog::open()
 {
     setGeometry(parentWidget()->rect());
@@ -163,7 +174,7 @@ bool ModalDialog::eventFilter(QObject *watched, QEvent *event)
 void ModalDialog::placeCard()
 {
     // The content starts 16 below a title, 24 below the top without one.
-    m_cardLayout->setContentsMargins(24, 24, 24, 24);
+    m_cardLayout->setContentsMargins(m_padding.value_or(QMargins(24, 24, 24, 24)));
     m_cardLayout->setSpacing(m_title->isVisibleTo(m_card) ? 16 : 0);
     const QRect area =
         rect().adjusted(insetHorizontal, insetVertical, -insetHorizontal, -insetVertical);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QMargins>
 #include <QWidget>
 
 #include <functional>
@@ -19,6 +20,7 @@ struct DialogShape
     qreal radius = 28.0;
     QColor lineColor; ///< no line when invalid
     qreal lineWidth = 0.0;
+    QColor background = {}; ///< the theme's dialog colour when invalid
 };
 
 /// A modal dialog inside the window: a dimming barrier over the whole window that closes the
@@ -37,6 +39,11 @@ public:
     /// Adds a button to the action row; `action` runs after the dialog has closed.
     QPushButton *addAction(const QString &text, std::function<void()> action = {});
     void setShape(const DialogShape &shape);
+    [[nodiscard]] const DialogShape &shape() const { return m_shape; }
+    void setTitleAlignment(Qt::Alignment alignment);
+    /// The space between the card's edge and its title, content and actions; 24 on every side
+    /// unless set.
+    void setPadding(const QMargins &padding);
 
     /// Shows the dialog above everything else in the window and gives it the focus.
     void open();
@@ -63,6 +70,7 @@ private:
     QWidget *m_content = nullptr;
     QHBoxLayout *m_actions;
     DialogShape m_shape;
+    std::optional<QMargins> m_padding;
     bool m_dismissed = false;
 };
 

@@ -3,6 +3,7 @@
 #include "theme.h"
 
 #include <QChildEvent>
+#include <QGraphicsEffect>
 #include <QLabel>
 #include <QRegion>
 #include <QTimer>
@@ -116,8 +117,13 @@ void Scaffold::updateFloatingMask()
     QRegion region;
     for (QObject *child : m_floating->children()) {
         auto *w = qobject_cast<QWidget *>(child);
-        if (w && w->isVisibleTo(m_floating))
-            region += w->geometry();
+        if (!w || !w->isVisibleTo(m_floating))
+            continue;
+        // A shadow drawn by an effect lies outside the widget; the mask must not cut it off.
+        const QGraphicsEffect *effect = w->graphicsEffect();
+        region +=
+            effect ? effect->boundingRectFor(QRectF(w->rect())).toAlignedRect().translated(w->pos())
+                   : w->geometry();
     }
     if (region.isEmpty())
         region = QRect(-1, -1, 1, 1); // an empty mask would mean "no mask"

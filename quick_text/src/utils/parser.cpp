@@ -1,6 +1,7 @@
 #include "utils/parser.h"
 
 #include "constants/constants.h"
+#include "utils/markupscanner.h"
 
 #include <QDesktopServices>
 #include <QRegularExpression>
@@ -13,67 +14,7 @@ namespace quick_text {
 
 namespace {
 
-// Capture groups of the markup pattern.
-enum Group : int
-{
-    BoldForm = 1,
-    BoldText = 2,
-    ItalicForm = 3,
-    ItalicText = 4,
-    UnderlineForm = 5,
-    UnderlineText = 6,
-    StrikeForm = 7,
-    StrikeText = 8,
-    BracketForm = 9,
-    BracketLabel = 10,
-    BracketTarget = 11,
-};
-
 constexpr int kBold = 700;
-
-const QRegularExpression &markupRegex()
-{
-    static const QRegularExpression re = [] {
-        QRegularExpression r(Parser::markupPattern());
-        r.optimize();
-        return r;
-    }();
-    return re;
-}
-
-bool tookPart(const QRegularExpressionMatch &m, int group)
-{
-    return m.capturedStart(group) >= 0;
-}
-
-// The captured text, taken from the original text (the matcher may have seen a sanitised copy
-// of the same length).
-QString capturedIn(const QString &text, const QRegularExpressionMatch &m, int group)
-{
-    return text.mid(m.capturedStart(group), m.capturedLength(group));
-}
-
-// PCRE2 refuses to match a subject with unpaired surrogates at all, though the markup around
-// them is still markup. Replacing each unpaired surrogate
-// by U+FFFD (one code unit too) keeps every offset and lets the search go on; no markup
-// character is a surrogate, so the matches are the same.
-QString matchableText(const QString &text)
-{
-    if (text.isValidUtf16())
-        return text;
-    QString s = text;
-    const qsizetype n = s.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = s.at(i);
-        if (c.isHighSurrogate() && i + 1 < n && s.at(i + 1).isLowSurrogate()) {
-            ++i;
-            continue;
-        }
-        if (c.isSurrogate())
-            s[i] = QChar::ReplacementCharacter;
-    }
-    return s;
-}
 
 bool isAsciiLetter(QChar c)
 {
@@ -125,49 +66,48 @@ TextRun Parser::parseText(const QString &text) const
 
 QList<TextRun> Parser::_parseRecursively(const QString &text, const TextStyle &style) const
 {
+    using Form = MarkupMatch::Form;
     QList<TextRun> runs;
     qsizetype position = 0;
 
-    QRegularExpressionMatchIterator it = markupRegex().globalMatch(matchableText(text));
-    while (it.hasNext()) {
-        const QRegularExpressionMatch m = it.next();
-        const qsizetype start = m.capturedStart(0);
-        const qsizetype end = m.capturedEnd(0);
-        if (start > position)
-            runs.append(TextRun::plain(text.mid(position, start - position), style));
+    MarkupScanner scanner(text);
+    while (const std::optional<MarkupMatch> m = scanner.next(position)) {
+        if (m->start > position)
+            runs.append(TextRun::plain(text.mid(position, m->start - position), style));
 
+        const QString enclosed = text.mid(m->innerStart, m->innerEnd - m->innerStart);
         TextStyle derived;
-        QString enclosed;
-        if (tookPart(m, BoldForm)) {
+        switch (m->form) {
+        case Form::Bold:
             derived = style.withWeight(kBold);
-            enclosed = capturedIn(text, m, BoldText);
-        } else if (tookPart(m, ItalicForm)) {
+            break;
+        case Form::Italic:
             derived = style.withItalic(true);
-            enclosed = capturedIn(text, m, ItalicText);
-        } else if (tookPart(m, UnderlineForm)) {
+            break;
+        case Form::Underline:
             derived = style.withDecoration(TextDecoration::Underline);
-            enclosed = capturedIn(text, m, UnderlineText);
-        } else if (tookPart(m, StrikeForm)) {
+            break;
+        case Form::Strike:
             derived = style.withDecoration(TextDecoration::LineThrough);
-            enclosed = capturedIn(text, m, StrikeText);
-        } else {
-            Q_ASSERT(tookPart(m, BracketForm));
-            enclosed = capturedIn(text, m, BracketLabel);
-            const QString target = capturedIn(text, m, BracketTarget);
+            break;
+        case Form::Bracket: {
+            const QString target = text.mid(m->targetStart, m->targetEnd - m->targetStart);
             if (target.startsWith(u'#')) {
                 derived = style.withColor(_parseHexColor(target));
             } else if (isLinkTarget(target)) {
                 const TextStyle linkStyle = style.withColor(QColor::fromRgba(kBlue500))
                                                 .withDecoration(TextDecoration::Underline);
                 runs.append(TextRun::link(enclosed, linkStyle, target));
-                position = end;
+                position = m->end;
                 continue;
             } else {
                 derived = style.withColor(colorMap().value(target, QColor::fromRgba(kBlack)));
             }
+            break;
+        }
         }
         runs.append(TextRun::group(_parseRecursively(enclosed, derived)));
-        position = end;
+        position = m->end;
     }
 
     if (position < text.size())

@@ -28,10 +28,11 @@ public:
     /// _parseRecursively(text, that style).
     [[nodiscard]] TextRun parseText(const QString &text) const;
 
-    /// The runs of \a text, with \a style for its plain pieces. Searches with the one regular
-    /// expression of the markup, whose five alternatives are tried in order at each
-    /// position; matches never overlap; enclosed texts (except link labels) are parsed again
-    /// with a style derived from \a style by replacing one attribute.
+    /// The runs of \a text, with \a style for its plain pieces. Finds the matches of the one
+    /// regular expression of the markup (markupPattern()), whose five alternatives are tried in
+    /// order at each position, with MarkupScanner, in time linear in the text; matches never
+    /// overlap; enclosed texts (except link labels) are parsed again with a style derived from
+    /// \a style by replacing one attribute.
     [[nodiscard]] QList<TextRun> _parseRecursively(const QString &text,
                                                    const TextStyle &style) const;
 
@@ -57,7 +58,9 @@ public:
     [[nodiscard]] static std::optional<QString> uriScheme(const QString &target);
 
     /// The markup pattern, with "." spelled as "any code unit but a line terminator (LF, CR,
-    /// U+2028, U+2029)", so that no form spans a line.
+    /// U+2028, U+2029)", so that no form spans a line. The parser does not run it (a
+    /// backtracking matcher takes quadratic time on some lines); it defines what the parser
+    /// finds.
     [[nodiscard]] static QString markupPattern();
 
 private:

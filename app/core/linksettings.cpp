@@ -1,0 +1,30 @@
+#include "linksettings.h"
+
+#include "core/buildsettings.h"
+
+namespace nubeska {
+
+LinkSettings LinkSettings::forHosts(const QString &storeHost, const QString &webHost,
+                                    const QString &downloadHost, const QString &supportEmail)
+{
+    return {
+        QStringLiteral("https://") + storeHost + QStringLiteral("/catalog/app/") +
+            QString::fromLatin1(buildsettings::applicationId),
+        QStringLiteral("http://") + webHost,
+        QStringLiteral("http://") + downloadHost + QStringLiteral("/nubeska"),
+        QStringLiteral("https://") + webHost + QStringLiteral("/"),
+        QStringLiteral("https://") + downloadHost + QStringLiteral("/nubeska/"),
+        supportEmail,
+    };
+}
+
+const LinkSettings &LinkSettings::build()
+{
+    static const LinkSettings settings = forHosts(QString::fromUtf8(buildsettings::storeHost),
+                                                  QString::fromUtf8(buildsettings::webHost),
+                                                  QString::fromUtf8(buildsettings::downloadHost),
+                                                  QString::fromUtf8(buildsettings::supportEmail));
+    return settings;
+}
+
+} // namespace nubeska

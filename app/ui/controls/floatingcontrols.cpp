@@ -1,0 +1,128 @@
+#include "floatingcontrols.h"
+
+#include "core/appstate.h"
+#include "core/citycatalogue.h"
+#include "toolkit/roundbutton.h"
+#include "toolkit/theme.h"
+#include "uistate.h"
+
+namespace nubeska {
+
+namespace {
+
+constexpr int side = toolkit::RoundButton::side;
+
+/// A button that shows only its icon: no fill, no shadow.
+void makeBare(toolkit::RoundButton *button)
+{
+    button->setFill(Qt::transparent);
+    button->setElevated(false);
+}
+
+} // namespace
+
+FloatingControls::FloatingControls(QWidget *layer, HomeHooks hooks)
+    : QObject(layer)
+    , m_layer(layer)
+    , m_hooks(std::move(hooks))
+{
+}
+
+FloatingControls::~FloatingControls()
+{
+    for (const auto &button : std::as_const(m_buttons))
+        delete button.data();
+}
+
+toolkit::RoundButton *FloatingControls::button(const QString &name) const
+{
+    for (const auto &button : m_buttons)
+        if (button && button->objectName() == name)
+            return button;
+    return nullptr;
+}
+
+toolkit::RoundButton *FloatingControls::add(const QString &name, const QString &toolTip,
+                                            QPoint topLeft)
+{
+    auto *button = new toolkit::RoundButton({}, m_layer);
+    button->setObjectName(name);
+    button->setToolTip(toolTip);
+    button->move(topLeft);
+    button->show();
+    button->raise();
+    m_buttons.append(button);
+    return button;
+}
+
+void FloatingControls::build(const QSizeF &screen)
+{
+    // Builds run in turns of their own, never inside a button's handler, so the old buttons can
+    // go at once.
+    for (const auto &button : std::as_const(m_buttons))
+        delete button.data();
+    m_buttons.clear();
+    if (!m_layer)
+        return;
+
+    const int w = qRound(screen.width());
+    const int h = qRound(screen.height());
+    const auto save = [this] {
+        if (m_hooks.savePreferences)
+            m_hooks.savePreferences();
+    };
+
+    auto *menu =
+        add(QStringLiteral("menuButton"), QStringLiteral("Меню"), {w - 20 - side, h - 20 - side});
+    menu->setIcon({QStringLiteral("menu"), 24, toolkit::theme::onPrimaryContainer});
+    connect(menu, &QAbstractButton::clicked, this, [this] {
+        if (m_hooks.menuMain)
+            m_hooks.menuMain();
+    });
+
+    if (favorites.size() >= 2) {
+        const int top = qRound((screen.height() - side) / 2);
+        const auto step = [this, save](FavoriteStep direction) {
+            if (m_hooks.setState)
+                m_hooks.setState([&] { stepToFavorite(direction, save); });
+        };
+        auto *previous = add(QStringLiteral("previousFavoriteButton"),
+                             QStringLiteral("Предыдущий фаворит"), {30, top});
+        previous->setIcon({QStringLiteral("arrow_circle_left_outlined"), 50, toolkit::theme::blue});
+        makeBare(previous);
+        connect(previous, &QAbstractButton::clicked, this,
+                [step] { step(FavoriteStep::Previous); });
+
+        auto *next = add(QStringLiteral("nextFavoriteButton"), QStringLiteral("Следующий фаворит"),
+                         {w - side, top});
+        next->setIcon({QStringLiteral("arrow_circle_right_outlined"), 50, toolkit::theme::blue});
+        makeBare(next);
+        connect(next, &QAbstractButton::clicked, this, [step] { step(FavoriteStep::Next); });
+    }
+
+    auto *star = add(QStringLiteral("favoriteButton"), QStringLiteral("Избранное"),
+                     {w - side, adsRemoved ? 45 : qRound(screen.height() / 6 + 40)});
+    star->setIcon(isFavorieCity(cityId) ? favIconTrue : favIconFales);
+    makeBare(star);
+    connect(star, &QAbstractButton::clicked, this, [this, save] {
+        toggleFavorite(cityId);
+        save();
+        if (m_hooks.reload)
+            m_hooks.reload();
+    });
+
+    if (!adsRemoved) {
+        auto *banner = add(QStringLiteral("removeBannerButton"), QStringLiteral("Убрать рекламу"),
+                           {w - side, qRound(screen.height() / 18 + 20)});
+        banner->setIcon({QStringLiteral("delete_forever"), 24, toolkit::theme::white});
+        banner->setFill(toolkit::theme::red);
+        connect(banner, &QAbstractButton::clicked, this, [this, save] {
+            adsRemoved = true;
+            save();
+            if (m_hooks.reload)
+                m_hooks.reload();
+        });
+    }
+}
+
+} // namespace nubeska

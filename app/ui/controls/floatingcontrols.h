@@ -1,0 +1,49 @@
+#pragma once
+
+#include "homehooks.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QSizeF>
+
+class QWidget;
+
+namespace toolkit {
+class RoundButton;
+} // namespace toolkit
+
+namespace nubeska {
+
+/// The round buttons floating over the home screen, made anew at every build from the
+/// application state, later ones above earlier ones:
+///   menu (always), bottom right, 20 from both edges;
+///   previous and next favourite (two favourites or more), centred vertically, 30 from the left
+///   edge and against the right edge;
+///   the favourite star (always), against the right edge, its top 45 below the top with the
+///   banner removed and H / 6 + 40 below it otherwise;
+///   banner removal (while the banner is shown), against the right edge, its top at H / 18 + 20.
+class FloatingControls : public QObject
+{
+    Q_OBJECT
+public:
+    /// Buttons go on `layer`; their actions go through `hooks`.
+    FloatingControls(QWidget *layer, HomeHooks hooks);
+    ~FloatingControls() override;
+
+    /// Replaces the buttons for the current state; `screen` is the size the build recorded.
+    void build(const QSizeF &screen);
+
+    /// The current buttons by name ("menuButton", "previousFavoriteButton",
+    /// "nextFavoriteButton", "favoriteButton", "removeBannerButton"); null when not shown.
+    [[nodiscard]] toolkit::RoundButton *button(const QString &name) const;
+
+private:
+    toolkit::RoundButton *add(const QString &name, const QString &toolTip, QPoint topLeft);
+
+    QPointer<QWidget> m_layer;
+    HomeHooks m_hooks;
+    QList<QPointer<toolkit::RoundButton>> m_buttons;
+};
+
+} // namespace nubeska

@@ -1,0 +1,83 @@
+#include "aboutdialog.h"
+
+#include "core/buildsettings.h"
+#include "core/global.h"
+#include "linkline.h"
+#include "quick_text.h"
+#include "toolkit/modaldialog.h"
+#include "toolkit/scrollview.h"
+#include "toolkit/stretchedpicture.h"
+#include "uistate.h"
+
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace nubeska {
+
+namespace {
+
+constexpr int gap = 20;
+constexpr int qrSide = 256;
+
+} // namespace
+
+QString AboutDialog::aboutText(const QString &version)
+{
+    const QString format =
+        QStringLiteral("**Прогноз погоды на Северо-Западе РФ, республике Беларусь и республике "
+                       "Польша по данным сайта ") +
+        QString::fromUtf8(buildsettings::serviceSiteName) + QStringLiteral("**\n\nВерсия %s\n") +
+        QString::fromUtf8(buildsettings::copyrightLine);
+    // One argument into the one "%s"; the version is taken as it is, never as a format.
+    const qsizetype at = format.indexOf(QStringLiteral("%s"));
+    return format.left(at) + version + format.mid(at + 2);
+}
+
+toolkit::ModalDialog *AboutDialog::open(QWidget *window, const QString &version,
+                                        const LinkSettings &links)
+{
+    auto *dialog = new toolkit::ModalDialog(window);
+    dialog->setObjectName(QStringLiteral("aboutDialog"));
+    dialog->setShape(dlgShape);
+
+    auto *column = new QWidget;
+    column->setObjectName(QStringLiteral("aboutContent"));
+    auto *layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addSpacing(gap);
+    auto *qr = new toolkit::StretchedPicture(
+        QImage(QStringLiteral(":/assets/images/qrcode-transp.png")), column);
+    qr->setObjectName(QStringLiteral("qrCode"));
+    qr->setFixedSize(qrSide, qrSide);
+    layout->addWidget(qr, 0, Qt::AlignHCenter);
+    layout->addSpacing(gap);
+    auto *text = new quick_text::QuickText(aboutText(version), column);
+    text->setObjectName(QStringLiteral("aboutText"));
+    layout->addWidget(text);
+    layout->addSpacing(gap);
+
+    const auto launch = [](const QString &address) {
+        return [address] {
+            (void)_launchUrl(address);
+        };
+    };
+    layout->addWidget(new LinkLine(QStringLiteral("E-Mail: "), links.supportEmail,
+                                   launch(QStringLiteral("mailto:") + links.supportEmail), column));
+    layout->addWidget(new LinkLine(QStringLiteral("Web-версия: "), links.webVersionAbout,
+                                   launch(links.webVersionAbout), column));
+    layout->addWidget(new LinkLine(QStringLiteral("Загрузить: "), links.downloadPageAbout,
+                                   launch(links.downloadPageAbout), column));
+    layout->addSpacing(gap);
+
+    auto *ok = new QPushButton(QStringLiteral("OK"), column);
+    ok->setObjectName(QStringLiteral("okButton"));
+    layout->addWidget(ok, 0, Qt::AlignRight);
+    QObject::connect(ok, &QPushButton::clicked, dialog, &toolkit::ModalDialog::dismiss);
+
+    dialog->setContent(new toolkit::ScrollView(column));
+    dialog->open();
+    return dialog;
+}
+
+} // namespace nubeska

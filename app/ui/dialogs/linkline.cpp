@@ -1,0 +1,67 @@
+#include "linkline.h"
+
+#include "toolkit/theme.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+
+namespace nubeska {
+
+LinkLine::LinkLine(const QString &label, const QString &address, std::function<void()> onTap,
+                   QWidget *parent)
+    : QWidget(parent)
+    , m_address(new QLabel(address, this))
+    , m_onTap(std::move(onTap))
+{
+    auto *prefix = new QLabel(label, this);
+    prefix->setObjectName(QStringLiteral("linkLabel"));
+    // Only colours and the underline are set: the font is the plain text default.
+    QPalette black = prefix->palette();
+    black.setColor(QPalette::WindowText, toolkit::theme::black);
+    prefix->setPalette(black);
+    prefix->setTextFormat(Qt::PlainText);
+
+    m_address->setObjectName(QStringLiteral("linkAddress"));
+    m_address->setTextFormat(Qt::PlainText);
+    QPalette blue = m_address->palette();
+    blue.setColor(QPalette::WindowText, toolkit::theme::blue);
+    m_address->setPalette(blue);
+    QFont underlined = m_address->font();
+    underlined.setUnderline(true);
+    m_address->setFont(underlined);
+    m_address->setCursor(Qt::PointingHandCursor);
+    m_address->setFocusPolicy(Qt::TabFocus);
+    m_address->installEventFilter(this);
+
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(prefix);
+    row->addWidget(m_address);
+    row->addStretch(1);
+}
+
+bool LinkLine::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_address) {
+        if (event->type() == QEvent::MouseButtonRelease) {
+            const auto *mouse = static_cast<QMouseEvent *>(event);
+            if (mouse->button() == Qt::LeftButton &&
+                m_address->rect().contains(mouse->position().toPoint()) && m_onTap) {
+                m_onTap();
+                return true;
+            }
+        } else if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if ((key == Qt::Key_Return || key == Qt::Key_Enter) && m_onTap) {
+                m_onTap();
+                return true;
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace nubeska

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+
+namespace nubeska {
+
+/// One line of two runs: a label in black, then an address in blue, underlined, with the hand
+/// pointer; a click on the address (or Enter while it has the focus) calls `onTap`.
+class LinkLine : public QWidget
+{
+    Q_OBJECT
+public:
+    LinkLine(const QString &label, const QString &address, std::function<void()> onTap,
+             QWidget *parent = nullptr);
+
+    /// The address run.
+    [[nodiscard]] QLabel *address() const { return m_address; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QLabel *m_address;
+    std::function<void()> m_onTap;
+};
+
+} // namespace nubeska

@@ -1,0 +1,98 @@
+#include "menurowtext.h"
+
+#include "core/appstate.h"
+#include "toolkit/theme.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+
+namespace nubeska {
+
+MenuRowText::MenuRowText(const QString &label, const QColor &color, QWidget *parent)
+    : QAbstractButton(parent)
+    , m_color(color)
+{
+    setText(label);
+    setFixedSize(sizeHint());
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_TranslucentBackground);
+    QFont bold = font();
+    bold.setPixelSize(toolkit::theme::bodyFontPx);
+    bold.setWeight(QFont::Bold);
+    setFont(bold);
+    setAccessibleName(label.trimmed());
+}
+
+QSize MenuRowText::sizeHint() const
+{
+    return {cellWidth, int(menuHeight)};
+}
+
+void MenuRowText::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    // Feedback in the label's colour: a light wash on hover or focus, a stronger one while down.
+    int alpha = 0;
+    if (isDown())
+        alpha = 60;
+    else if (hasFocus())
+        alpha = 36;
+    else if (m_hovered)
+        alpha = 20;
+    if (alpha > 0) {
+        QColor wash = m_color;
+        wash.setAlpha(alpha);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(wash);
+        painter.drawRoundedRect(QRectF(rect()), 4, 4);
+    }
+    painter.setPen(m_color);
+    painter.setFont(font());
+    const QString label = fontMetrics().elidedText(text(), Qt::ElideRight, width());
+    painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, label);
+}
+
+void MenuRowText::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
+            click();
+            return;
+        }
+        break;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        // Moving through a list belongs to the list that holds the row.
+        event->ignore();
+        return;
+    default:
+        break;
+    }
+    QAbstractButton::keyPressEvent(event);
+}
+
+void MenuRowText::enterEvent(QEnterEvent *event)
+{
+    m_hovered = true;
+    update();
+    QAbstractButton::enterEvent(event);
+}
+
+void MenuRowText::leaveEvent(QEvent *event)
+{
+    m_hovered = false;
+    update();
+    QAbstractButton::leaveEvent(event);
+}
+
+} // namespace nubeska

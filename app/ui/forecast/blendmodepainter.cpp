@@ -1,0 +1,136 @@
+#include "blendmodepainter.h"
+
+#include <QRegion>
+
+#include <algorithm>
+
+namespace nubeska {
+
+namespace {
+
+constexpr int tileSize = 16;
+
+bool tileHasAlpha(const QImage &image, const QRect &tile)
+{
+    for (int y = tile.top(); y <= tile.bottom(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = tile.left(); x <= tile.right(); ++x) {
+            if (qAlpha(line[x]) != 0)
+                return true;
+        }
+    }
+    return false;
+}
+
+/// Where `mask` is not fully transparent, as few rectangles: runs of 16-pixel tiles along each
+/// row of tiles, runs of the same span in consecutive rows joined, and a margin of one pixel.
+QList<QRect> findVisibleParts(const QImage &mask)
+{
+    if (mask.isNull())
+        return {};
+    if (!mask.hasAlphaChannel())
+        return {mask.rect()};
+    const QImage image = mask.format() == QImage::Format_ARGB32_Premultiplied
+                             ? mask
+                             : mask.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const int columns = (image.width() + tileSize - 1) / tileSize;
+    QList<QRect> parts;
+    QList<QRect> open; // reaching down to the previous row of tiles
+    for (int top = 0; top < image.height(); top += tileSize) {
+        QList<QRect> next;
+        int runStart = -1;
+        // One step past the last tile, to end a run that reaches the right edge.
+        for (int column = 0; column <= columns; ++column) {
+            const int left = column * tileSize;
+            const bool visible =
+                column < columns &&
+                tileHasAlpha(image, QRect(left, top, tileSize, tileSize) & image.rect());
+            if (visible && runStart < 0)
+                runStart = left;
+            if (visible || runStart < 0)
+                continue;
+            QRect run = QRect(runStart, top, left - runStart, tileSize) & image.rect();
+            runStart = -1;
+            const auto above = std::find_if(open.begin(), open.end(), [&](const QRect &r) {
+                return r.left() == run.left() && r.right() == run.right();
+            });
+            if (above != open.end()) {
+                run.setTop(above->top());
+                open.erase(above);
+            }
+            next << run;
+        }
+        parts << open;
+        open = next;
+    }
+    parts << open;
+
+    qint64 area = 0;
+    for (QRect &part : parts) {
+        // Smooth scaling blends each pixel with its neighbours.
+        part = part.adjusted(-1, -1, 1, 1) & image.rect();
+        area += qint64(part.width()) * part.height();
+    }
+    // Mostly covered: leaving out the rest is not worth a clip.
+    if (area * 4 > qint64(image.width()) * image.height() * 3)
+        return {image.rect()};
+    return parts;
+}
+
+} // namespace
+
+BlendModePainter::BlendModePainter(QImage maskImage, QPainter::CompositionMode blendMode,
+                                   double verticalAmendment)
+    : m_maskImage(std::move(maskImage))
+    , m_blendMode(blendMode)
+    , m_verticalAmendment(verticalAmendment)
+    , m_visibleParts(std::make_shared<const QList<QRect>>(findVisibleParts(m_maskImage)))
+{
+}
+
+QRectF BlendModePainter::destination(const QSizeF &size, double verticalAmendment)
+{
+    const qreal top = verticalAmendment > 0 ? size.height() / verticalAmendment : 0.0;
+    // A strip as tall as the area (or taller) leaves nothing to cover; the rectangle from (0, T)
+    // to (W, H) would be turned upside down.
+    if (top >= size.height())
+        return {};
+    return QRectF(QPointF(0, top), QPointF(size.width(), size.height()));
+}
+
+void BlendModePainter::paint(QPainter &canvas, const QSizeF &size) const
+{
+    const QRectF target = destination(size, m_verticalAmendment);
+    if (m_maskImage.isNull() || target.isEmpty())
+        return;
+    // Only source-over leaves the canvas as it was under fully transparent mask pixels.
+    const bool overOnly = m_blendMode == QPainter::CompositionMode_SourceOver;
+    const QList<QRect> &parts = *m_visibleParts;
+    if (overOnly && parts.isEmpty())
+        return;
+    canvas.save();
+    canvas.setCompositionMode(m_blendMode);
+    canvas.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    if (overOnly && !(parts.size() == 1 && parts.first() == m_maskImage.rect())) {
+        const qreal sx = target.width() / m_maskImage.width();
+        const qreal sy = target.height() / m_maskImage.height();
+        QRegion region;
+        for (const QRect &part : parts) {
+            const QRectF mapped(target.left() + part.x() * sx, target.top() + part.y() * sy,
+                                part.width() * sx, part.height() * sy);
+            // Rounded outward, and a pixel more for the rounding of the canvas's own transform.
+            region += mapped.toAlignedRect().adjusted(-1, -1, 1, 1);
+        }
+        canvas.setClipRegion(region, Qt::IntersectClip);
+    }
+    canvas.drawImage(target, m_maskImage, QRectF(m_maskImage.rect()));
+    canvas.restore();
+}
+
+bool BlendModePainter::shouldRepaint(const BlendModePainter &old) const
+{
+    return m_maskImage.cacheKey() != old.m_maskImage.cacheKey() || m_blendMode != old.m_blendMode ||
+           m_verticalAmendment != old.m_verticalAmendment;
+}
+
+} // namespace nubeska

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QImage>
+#include <QList>
+#include <QPainter>
+#include <QRect>
+#include <QRectF>
+#include <QSizeF>
+
+#include <memory>
+
+namespace nubeska {
+
+/// Draws the mask over the chart it covers: the whole mask picture stretched into the painted
+/// area below an uncovered top strip. The strip is 1 / `verticalAmendment` of the area's height,
+/// the height the chart's banner takes while the chart still carries it; an amendment of 0 (or
+/// less) leaves no strip.
+class BlendModePainter
+{
+public:
+    BlendModePainter(QImage maskImage, QPainter::CompositionMode blendMode,
+                     double verticalAmendment);
+
+    /// Paints on `canvas` over an area of `size`, origin at the canvas's top left. Only draws the
+    /// picture it holds: nothing is read or decoded here. Under source-over, the parts of the
+    /// destination that only fully transparent mask pixels reach are left out: the same result,
+    /// without blending nothing over most of a zoomed chart.
+    void paint(QPainter &canvas, const QSizeF &size) const;
+
+    /// Whether a newly built painter draws differently from `old`.
+    [[nodiscard]] bool shouldRepaint(const BlendModePainter &old) const;
+
+    /// Where the mask lands in an area of `size`: from (0, H / amendment) to (W, H). Empty when
+    /// the strip would take the whole height (an amendment below 1).
+    [[nodiscard]] static QRectF destination(const QSizeF &size, double verticalAmendment);
+
+    [[nodiscard]] const QImage &maskImage() const { return m_maskImage; }
+    [[nodiscard]] QPainter::CompositionMode blendMode() const { return m_blendMode; }
+    [[nodiscard]] double verticalAmendment() const { return m_verticalAmendment; }
+
+    /// The rectangles of the mask, in its pixels, outside which it is fully transparent (a margin
+    /// of one pixel included, which smooth scaling reaches); empty for a fully transparent mask.
+    [[nodiscard]] const QList<QRect> &visibleParts() const { return *m_visibleParts; }
+
+private:
+    QImage m_maskImage;
+    QPainter::CompositionMode m_blendMode;
+    double m_verticalAmendment;
+    std::shared_ptr<const QList<QRect>> m_visibleParts;
+};
+
+} // namespace nubeska

@@ -1,0 +1,23 @@
+#include "blendmodewidget.h"
+
+#include "blendmodewidgetstate.h"
+
+namespace nubeska {
+
+BlendModeWidget::BlendModeWidget(QString maskAsset, QWidget *child,
+                                 QPainter::CompositionMode blendMode, double verticalAmendment)
+    : m_maskAsset(std::move(maskAsset))
+    , m_child(child)
+    , m_blendMode(blendMode)
+    , m_verticalAmendment(verticalAmendment)
+{
+}
+
+BlendModeWidgetState *BlendModeWidget::createState(QWidget *parent) const
+{
+    auto *state = new BlendModeWidgetState(*this, parent);
+    state->initState();
+    return state;
+}
+
+} // namespace nubeska

@@ -1,0 +1,311 @@
+#include "forecastview.h"
+
+#include "blendmodewidget.h"
+#include "blendmodewidgetstate.h"
+#include "core/appstate.h"
+#include "core/global.h"
+#include "core/imageex.h"
+#include "toolkit/materialicon.h"
+#include "toolkit/progressring.h"
+#include "toolkit/theme.h"
+#include "toolkit/zoompanview.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+namespace nubeska {
+
+namespace {
+
+/// How many banner-strip heights the chart's full height holds; 0 once the strip is cut off.
+double verticalAmendmentFor(bool bannerRemoved, qint64 height)
+{
+    return bannerRemoved ? 0.0 : double(height) / ImageEx::bannerRows;
+}
+
+/// The shortest decimal text that reads back as `value`, with ".0" after whole numbers.
+QString shortestText(double value)
+{
+    QString text = QString::number(value, 'f', QLocale::FloatingPointShortest);
+    if (!text.contains(QLatin1Char('.')))
+        text += QStringLiteral(".0");
+    return text;
+}
+
+QString maskAssetFor(qint64 width)
+{
+    switch (width) {
+    case 540:
+        return QStringLiteral("assets/images/mgram_mask_540.png");
+    case 630:
+        return QStringLiteral("assets/images/mgram_mask_630.png");
+    default:
+        return QStringLiteral("assets/images/transp_mask.png");
+    }
+}
+
+/// The chart's display element: the picture stretched over the element. Drawn from the
+/// picture's own pixels through whatever scale the painter carries, so a zoomed chart stays
+/// sharp instead of being an enlarged copy of a smaller rendering.
+class ChartPicture : public QWidget
+{
+public:
+    explicit ChartPicture(DisplayPicture picture)
+        : m_picture(std::move(picture))
+    {
+        setObjectName(QStringLiteral("chartPicture"));
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(QRectF(rect()), m_picture.image());
+    }
+
+private:
+    DisplayPicture m_picture;
+};
+
+/// Holds the overlay at the chart's own size, scaled down (never up) to fit with its aspect
+/// ratio kept, centred.
+class ChartFit : public QWidget
+{
+public:
+    explicit ChartFit(QSize chartSize)
+        : m_chartSize(chartSize)
+    {
+        setObjectName(QStringLiteral("chartFit"));
+    }
+
+    void setChild(QWidget *child)
+    {
+        m_child = child;
+        layoutChild();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QWidget::resizeEvent(event);
+        layoutChild();
+    }
+
+private:
+    void layoutChild()
+    {
+        if (!m_child)
+            return;
+        QSize size = m_chartSize;
+        if (size.width() > width() || size.height() > height())
+            size.scale(this->size(), Qt::KeepAspectRatio);
+        m_child->setGeometry(
+            QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size));
+    }
+
+    QSize m_chartSize;
+    QPointer<QWidget> m_child;
+};
+
+} // namespace
+
+ForecastView::ForecastView(std::function<void()> reload, QWidget *parent)
+    : QWidget(parent)
+    , m_reload(std::move(reload))
+    , m_loading(new QWidget(this))
+    , m_cityLabel(new QLabel(m_loading))
+    , m_progress(new toolkit::ProgressRing(toolkit::theme::white, m_loading))
+    , m_errorIcon(
+          new toolkit::IconView({QStringLiteral("error_outline"), 60, toolkit::theme::red}, this))
+{
+    setObjectName(QStringLiteral("forecastArea"));
+    m_loading->setObjectName(QStringLiteral("loadingLayout"));
+    m_cityLabel->setObjectName(QStringLiteral("loadingCity"));
+    m_cityLabel->setAlignment(Qt::AlignCenter);
+    m_cityLabel->setStyleSheet(QStringLiteral("color: white; font-size: 18px; font-weight: 700;"));
+    m_progress->setFixedSize(60, 60);
+    m_errorIcon->setObjectName(QStringLiteral("errorIcon"));
+
+    auto *column = new QVBoxLayout(m_loading);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addStretch(1);
+    column->addWidget(m_cityLabel, 0, Qt::AlignHCenter);
+    column->addSpacing(30);
+    column->addWidget(m_progress, 0, Qt::AlignHCenter);
+    column->addStretch(1);
+
+    build();
+}
+
+void ForecastView::setRun(QFuture<DisplayPicture> run)
+{
+    const int serial = ++m_runSerial;
+    m_zoomState = toolkit::ZoomTransform();
+    // An earlier error stays until this run ends; an earlier chart gives way to the loading view.
+    if (m_outcome == Outcome::Picture) {
+        m_outcome = Outcome::None;
+        m_picture = {};
+    }
+    build();
+    // Runs may outlive this view, so the view is held weakly (a continuation context that dies
+    // first is an assertion in Qt 6.4). A run that ends without an outcome counts as failed, so
+    // that it cannot leave the spinner turning.
+    run.onCanceled(
+           []() -> DisplayPicture { throw std::runtime_error("run ended without outcome"); })
+        .then([view = QPointer(this), serial](const DisplayPicture &picture) {
+            if (!view || serial != view->m_runSerial)
+                return;
+            view->m_outcome = Outcome::Picture;
+            view->m_picture = picture;
+            view->build();
+        })
+        .onFailed([view = QPointer(this), serial] {
+            if (!view || serial != view->m_runSerial)
+                return;
+            view->m_outcome = Outcome::Error;
+            view->build();
+        });
+}
+
+bool ForecastView::isChartHeldBack() const
+{
+    // Decided by what was built, not by the configuration now: the configuration may just have
+    // arrived, with the chart still behind the loading layout.
+    return m_outcome == Outcome::Picture && m_showing != Showing::Chart;
+}
+
+toolkit::ZoomPanView *ForecastView::chartView() const
+{
+    return m_chartView;
+}
+
+BlendModeWidgetState *ForecastView::overlay() const
+{
+    return m_overlay;
+}
+
+QRectF ForecastView::chartRect() const
+{
+    if (!m_chartView || !m_overlay)
+        return {};
+    const QRectF inContent(m_overlay->geometry());
+    const toolkit::ZoomTransform zoom = m_chartView->transformState();
+    return QRectF(zoom.mapToView(inContent.topLeft()), zoom.mapToView(inContent.bottomRight()))
+        .translated(m_chartView->pos());
+}
+
+void ForecastView::onScaleStart(int pointerCount)
+{
+    if (pointerCount == 2)
+        m_twoFingers = true;
+}
+
+void ForecastView::onScaleUpdate(int pointerCount)
+{
+    if (pointerCount == 2)
+        m_twoFingers = true;
+}
+
+void ForecastView::onScaleEnd(QPointF focalVelocity, qreal scaleVelocity)
+{
+    if (m_twoFingers && scaleVelocity != 0) {
+        if (focalVelocity.y() > reloadSwipeSpeed) {
+            if (m_reload)
+                m_reload();
+            debugPrintEx(QStringLiteral(">>> Swipe Down (Reload) <<<"));
+        } else {
+            debugPrintEx(QStringLiteral(">>> Swipe Down <<<"));
+        }
+    }
+    m_twoFingers = false;
+}
+
+void ForecastView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    layoutChildren();
+}
+
+void ForecastView::build()
+{
+    m_twoFingers = false;
+    Showing what = Showing::Loading;
+    if (m_outcome == Outcome::Picture && configData)
+        what = Showing::Chart;
+    else if (m_outcome == Outcome::Error)
+        what = Showing::Error;
+
+    if (what == Showing::Chart)
+        buildChart();
+    else
+        dropChart();
+    m_cityLabel->setText(cityName);
+    m_loading->setVisible(what == Showing::Loading);
+    m_errorIcon->setVisible(what == Showing::Error);
+    layoutChildren();
+
+    const bool changed = what != m_showing;
+    m_showing = what;
+    if (changed)
+        Q_EMIT showingChanged(what);
+}
+
+void ForecastView::buildChart()
+{
+    dropChart();
+    const double amendment = verticalAmendmentFor(adsRemoved, imageHeight);
+    debugPrintEx(QStringLiteral("-> verticalAmendment = ") + shortestText(amendment));
+    const QString mask = maskAssetFor(imageWidth);
+    debugPrintEx(QStringLiteral("-> Mask: ") + mask);
+
+    auto *fit = new ChartFit(m_picture.size());
+    m_overlay = BlendModeWidget(mask, new ChartPicture(m_picture),
+                                QPainter::CompositionMode_SourceOver, amendment)
+                    .createState(fit);
+    fit->setChild(m_overlay);
+
+    auto *view = new toolkit::ZoomPanView(this);
+    view->setObjectName(QStringLiteral("chartView"));
+    view->setGeometry(rect());
+    view->setMaxScale(maxZoom);
+    view->setContent(fit);
+    view->setTransformState(m_zoomState);
+    connect(view, &toolkit::ZoomPanView::transformChanged, this, [this, view] {
+        if (view == m_chartView)
+            m_zoomState = view->transformState();
+    });
+    connect(view, &toolkit::ZoomPanView::scaleStarted, this, &ForecastView::onScaleStart);
+    connect(view, &toolkit::ZoomPanView::scaleUpdated, this,
+            [this](int pointerCount, qreal) { onScaleUpdate(pointerCount); });
+    connect(view, &toolkit::ZoomPanView::scaleEnded, this, &ForecastView::onScaleEnd);
+    // A double tap on the chart does nothing; taking it keeps it from acting as anything else.
+    connect(view, &toolkit::ZoomPanView::doubleTapped, this, [] {});
+    view->show();
+    m_chartView = view;
+}
+
+void ForecastView::dropChart()
+{
+    if (!m_chartView)
+        return;
+    // Later, not now: the chart's view may be the sender of the gesture that led here.
+    m_chartView->hide();
+    m_chartView->deleteLater();
+    m_chartView = nullptr;
+    m_overlay = nullptr;
+}
+
+void ForecastView::layoutChildren()
+{
+    m_loading->setGeometry(rect());
+    m_errorIcon->move((width() - m_errorIcon->width()) / 2, (height() - m_errorIcon->height()) / 2);
+    if (m_chartView)
+        m_chartView->setGeometry(rect());
+}
+
+} // namespace nubeska

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "toolkit/materialicon.h"
+
+#include <QAbstractButton>
+#include <QColor>
+
+namespace toolkit {
+
+/// A round floating button: 56×56 with corners of radius 16, an icon in its centre, a fill and
+/// an elevation shadow. A transparent fill without elevation shows only the icon (and the press
+/// feedback).
+class RoundButton : public QAbstractButton
+{
+    Q_OBJECT
+public:
+    static constexpr int side = 56;
+
+    /// The theme's floating button: primaryContainer fill, elevation on.
+    explicit RoundButton(MaterialIcon icon, QWidget *parent = nullptr);
+
+    void setIcon(MaterialIcon icon);
+    [[nodiscard]] const MaterialIcon &materialIcon() const { return m_icon; }
+
+    void setFill(const QColor &fill);
+    [[nodiscard]] QColor fill() const { return m_fill; }
+
+    void setElevated(bool elevated);
+    [[nodiscard]] bool isElevated() const;
+
+    [[nodiscard]] QSize sizeHint() const override { return {side, side}; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+
+private:
+    MaterialIcon m_icon;
+    QColor m_fill;
+    bool m_hovered = false;
+};
+
+} // namespace toolkit

@@ -1,0 +1,119 @@
+#pragma once
+
+// The application against an in-process stand-in, with a preference file of the test's own and
+// the log collected; shared by the widget tests that go through the whole home screen.
+
+#include "core/appstate.h"
+#include "core/global.h"
+#include "forecast/forecastview.h"
+#include "myapp.h"
+#include "myhomepage.h"
+#include "standinserver.h"
+#include "testsupport.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+class AppFixture
+{
+public:
+    QStringList log;
+    std::unique_ptr<standin::StandInServer> server;
+    std::unique_ptr<nubeska::MyApp> app;
+
+    /// Call from init(): fresh state, log and stand-in.
+    void init()
+    {
+        nubeska::resetAppState();
+        log.clear();
+        nubeska::setLogObserver([this](const QString &line) { log << line; });
+        standin::Options options;
+        options.port = 0;
+        server = std::make_unique<standin::StandInServer>(options);
+        QVERIFY(server->listen());
+    }
+
+    /// Call from cleanup(). The last chart load ends first: a client torn down under a pending
+    /// request is the network layer's business, not these tests'.
+    void cleanup()
+    {
+        if (app && state()->forecastView())
+            QTRY_VERIFY_WITH_TIMEOUT(state()->forecastView()->showing() !=
+                                         nubeska::ForecastView::Showing::Loading,
+                                     10000);
+        app.reset();
+        server.reset();
+        nubeska::setLogObserver({});
+    }
+
+    /// A new preference file holding `ini`.
+    QString preferencesFile(const QByteArray &ini)
+    {
+        const QString path = m_dir.filePath(QStringLiteral("prefs%1.conf").arg(m_files++));
+        testsupport::writeFile(path, ini);
+        return path;
+    }
+
+    /// A path in the test's folder that nothing has used yet.
+    QString freshPath(const QString &name)
+    {
+        return m_dir.filePath(name + QString::number(m_files++));
+    }
+
+    /// Starts the application and waits until the preferences, the package information and
+    /// the city list are read, the first chart is requested and the screen is built. Check
+    /// QTest::currentTestFailed() afterwards.
+    void start(const QString &prefsPath, const QString &citiesFile = {}, QSize size = {480, 800})
+    {
+        const QString base = server->baseUrl().toString();
+        const QString defaults = nubeska::defaultMgramUrlTemplate();
+        nubeska::mgramUrlTemplate = base + defaults.mid(defaults.indexOf(QStringLiteral("/um/")));
+        nubeska::MyApp::Options options;
+        options.configBaseUrl = base;
+        options.citiesFile = citiesFile;
+        options.home.forecastBaseUrl = base;
+        options.home.preferencesFile = prefsPath;
+        app = std::make_unique<nubeska::MyApp>(options);
+        app->resize(size);
+        app->show();
+        QVERIFY(QTest::qWaitForWindowActive(app.get()));
+        QTRY_VERIFY(nubeska::prefsLoaded && nubeska::packageInfoLoaded);
+        QTRY_VERIFY(!server->requests(standin::Endpoint::Page).isEmpty());
+        QTRY_VERIFY(!state()->isBuildPending());
+    }
+
+    [[nodiscard]] nubeska::MyHomePageState *state() const { return app->homePage()->state(); }
+
+    /// The messages (without time stamps) of the log lines that begin with `prefix`.
+    [[nodiscard]] QStringList messages(const QString &prefix) const
+    {
+        QStringList found;
+        for (const QString &line : log)
+            if (testsupport::logMessage(line).startsWith(prefix))
+                found << testsupport::logMessage(line);
+        return found;
+    }
+
+    /// The lines written without a time stamp, as written.
+    [[nodiscard]] QStringList plainLines() const
+    {
+        QStringList found;
+        for (const QString &line : log)
+            if (!line.startsWith(QLatin1Char('[')))
+                found << line;
+        return found;
+    }
+
+    /// The page requests made so far, as query texts.
+    [[nodiscard]] QStringList pageQueries() const
+    {
+        QStringList queries;
+        for (const QUrl &url : server->requests(standin::Endpoint::Page))
+            queries << url.query();
+        return queries;
+    }
+
+private:
+    QTemporaryDir m_dir;
+    int m_files = 0;
+};

@@ -1,0 +1,273 @@
+#include "appfixture.h"
+#include "core/citycatalogue.h"
+#include "core/myhttpoverrides.h"
+#include "core/preferencesstore.h"
+#include "dialogs/cityselectiondialog.h"
+#include "dialogs/menurowtext.h"
+#include "toolkit/modaldialog.h"
+#include "toolkit/scrollview.h"
+#include "toolkit/theme.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollBar>
+
+using namespace nubeska;
+using standin::Endpoint;
+
+class CitySelectionTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    AppFixture m_fx;
+
+    [[nodiscard]] MyHomePageState *state() const { return m_fx.state(); }
+
+    [[nodiscard]] toolkit::ModalDialog *openDialog() const
+    {
+        return m_fx.app->findChild<toolkit::ModalDialog *>(QStringLiteral("citySelectionDialog"));
+    }
+
+    [[nodiscard]] CitySelectionDialog *content() const
+    {
+        return m_fx.app->findChild<CitySelectionDialog *>();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        MyHttpOverrides::setGlobal(std::make_unique<testsupport::ImpatientOverrides>(1000));
+    }
+
+    void init() { m_fx.init(); }
+    void cleanup() { m_fx.cleanup(); }
+
+    void storedIdZeroIsResolvedFromTheStoredGridPointAndSaved()
+    {
+        const QString path =
+            m_fx.preferencesFile("id=0\ncity=Брест (РБ)\nrow=407\ncol=295\nfavorites=\"[]\"\n");
+        m_fx.start(path);
+        QVERIFY(!QTest::currentTestFailed());
+        QTRY_VERIFY(citiesData.has_value());
+        QCOMPARE(cityId, 18);
+        QStringList lines = m_fx.messages("-> _loadPreferences(): ");
+        lines << m_fx.messages("-> WARNING: No ID") << m_fx.messages("-> New ID is ");
+        QCOMPARE(lines, (QStringList{"-> _loadPreferences(): 0, Брест (РБ), 407, 295, null, []",
+                                     "-> WARNING: No ID preferences found...", "-> New ID is 18"}));
+        // In this order in the log, the resolution after the read of the preferences.
+        QVERIFY(m_fx.log.indexOf(QRegularExpression(".*-> New ID is 18$")) >
+                m_fx.log.indexOf(QRegularExpression(".*-> _loadPreferences\\(\\): .*")));
+
+        (void)state()->_savePreferences();
+        QTRY_VERIFY(!m_fx.messages("_savePreferences(): ").isEmpty());
+        QCOMPARE(PreferencesStore(path).read().id, std::optional<qint64>(18));
+    }
+
+    void tapOnACityMakesItCurrentSavesItAndLoadsItsChart()
+    {
+        // Favourites Черняховск (3) and Гусев (7): by name Гусев comes first.
+        const QString path = m_fx.preferencesFile("favorites=\"[3,7]\"\n");
+        m_fx.start(path);
+        QVERIFY(!QTest::currentTestFailed());
+        QTRY_VERIFY(hasCityList(citiesData));
+        m_fx.log.clear();
+        const int builds = state()->buildCount();
+
+        state()->_selectCity();
+        QVERIFY(openDialog());
+        QVERIFY(openDialog()->isVisible());
+        const QList<MenuRowText *> &rows = content()->rows();
+        QCOMPARE(rows.size(), 81);
+        QCOMPARE(rows[0]->text(), QStringLiteral(" Гусев (РФ)"));
+        QCOMPARE(rows[1]->text(), QStringLiteral(" Черняховск (РФ)"));
+        QCOMPARE(rows[0]->color(), toolkit::theme::red);
+        QCOMPARE(rows[1]->color(), toolkit::theme::red);
+        QCOMPARE(rows[0]->font().weight(), QFont::Bold);
+        QCOMPARE(rows[2]->color(), toolkit::theme::blue);
+        QCOMPARE(rows.last()->color(), toolkit::theme::blue);
+        for (qsizetype i = 3; i < rows.size(); ++i)
+            QVERIFY2(compareCityNames(rows[i - 1]->text(), rows[i]->text()) <= 0,
+                     qPrintable(rows[i]->text()));
+        QCOMPARE(rows[2]->size(), QSize(250, 30));
+
+        const QStringList lines = m_fx.plainLines();
+        QCOMPARE(lines.size(), 81);
+        QCOMPARE(lines[0], QStringLiteral(" Favorite List<dynamic> [...] = {id: 7, name: Гусев "
+                                          "(РФ), row: 339, col: 267}"));
+        QVERIFY(lines[1].startsWith(QStringLiteral(" Favorite List<dynamic> [...] = {id: 3,")));
+        QVERIFY(lines[2].startsWith(QStringLiteral(" Other List<dynamic> [...] = {id: ")));
+        QVERIFY(lines.contains(QStringLiteral(" Other List<dynamic> [...] = {id: 1, name: "
+                                              "Калининград (РФ), row: 339, col: 241}")));
+
+        MenuRowText *brest = nullptr;
+        for (MenuRowText *row : rows)
+            if (row->text() == QStringLiteral(" Брест (РБ)"))
+                brest = row;
+        QVERIFY(brest);
+        content()->scrollView()->ensureWidgetVisible(brest);
+        QTest::mouseClick(brest, Qt::LeftButton);
+
+        QCOMPARE(cityName, QStringLiteral("Брест (РБ)"));
+        QCOMPARE(cityRow, QStringLiteral("407"));
+        QCOMPARE(cityCol, QStringLiteral("295"));
+        QCOMPARE(cityId, 18);
+        QTRY_VERIFY(!openDialog());
+        QTRY_COMPARE(m_fx.messages("_savePreferences(): "),
+                     QStringList{"_savePreferences(): Брест (РБ), 407, 295, false, [3, 7]"});
+        const StoredPreferences stored = PreferencesStore(path).read();
+        QCOMPARE(stored.id, std::optional<qint64>(18));
+        QCOMPARE(stored.row, std::optional<QString>(QStringLiteral("407")));
+        QCOMPARE(stored.col, std::optional<QString>(QStringLiteral("295")));
+        QTRY_VERIFY(
+            m_fx.server->requests(Endpoint::Page).last().query().contains("row=407&col=295"));
+        QCOMPARE(state()->buildCount(), builds + 1);
+    }
+
+    void leavingWithoutAChoiceChangesNothing_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("OK") << "ok";
+        QTest::newRow("Escape") << "escape";
+        QTest::newRow("tap outside") << "outside";
+    }
+
+    void leavingWithoutAChoiceChangesNothing()
+    {
+        QFETCH(QString, way);
+        const QString path =
+            m_fx.preferencesFile("id=18\ncity=Брест (РБ)\nrow=407\ncol=295\nfavorites=\"[3]\"\n");
+        m_fx.start(path);
+        QVERIFY(!QTest::currentTestFailed());
+        QTRY_VERIFY(hasCityList(citiesData));
+        const QByteArray storedBefore = [&] {
+            QFile file(path);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        }();
+        const auto pageRequests = m_fx.server->requests(Endpoint::Page).size();
+        const int builds = state()->buildCount();
+
+        state()->_selectCity();
+        toolkit::ModalDialog *dialog = openDialog();
+        QVERIFY(dialog);
+        if (way == QLatin1String("ok")) {
+            QPushButton *ok = content()->okButton();
+            QCOMPARE(ok->text(), QStringLiteral("OK"));
+            content()->scrollView()->ensureWidgetVisible(ok);
+            QTest::mouseClick(ok, Qt::LeftButton);
+        } else if (way == QLatin1String("escape")) {
+            content()->rows()[4]->setFocus();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        } else {
+            QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(5, 5));
+        }
+        QTRY_VERIFY(!openDialog());
+        QTest::qWait(50);
+        QCOMPARE(state()->buildCount(), builds);
+        QVERIFY(!state()->isBuildPending());
+        QCOMPARE(m_fx.server->requests(Endpoint::Page).size(), pageRequests);
+        QCOMPARE(cityId, 18);
+        QCOMPARE(cityName, QStringLiteral("Брест (РБ)"));
+        QCOMPARE(cityRow, QStringLiteral("407"));
+        QCOMPARE(cityCol, QStringLiteral("295"));
+        QVERIFY(m_fx.messages("_savePreferences(): ").isEmpty());
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), storedBefore);
+    }
+
+    void withoutACityListNothingOpens_data()
+    {
+        QTest::addColumn<QByteArray>("document"); // empty: no file at all
+        QTest::newRow("no file") << QByteArray();
+        QTest::newRow("not JSON") << QByteArray("<html>");
+        QTest::newRow("no cities array") << QByteArray(R"({"towns": []})");
+    }
+
+    void withoutACityListNothingOpens()
+    {
+        QFETCH(QByteArray, document);
+        const QString citiesFile = m_fx.freshPath(QStringLiteral("cities.json"));
+        if (!document.isEmpty())
+            testsupport::writeFile(citiesFile, document);
+        m_fx.start(m_fx.preferencesFile("favorites=\"[3,7]\"\n"), citiesFile);
+        QVERIFY(!QTest::currentTestFailed());
+        state()->_selectCity();
+        QVERIFY(!openDialog());
+        QCOMPARE(nextFavoriteCityId(3), 3);
+        QCOMPARE(previousFavoriteCityId(3), 3);
+    }
+
+    void aLongListScrollsAndFollowsTheKeyboard()
+    {
+        m_fx.start(m_fx.preferencesFile("favorites=\"[3]\"\n"), {}, QSize(600, 400));
+        QVERIFY(!QTest::currentTestFailed());
+        QTRY_VERIFY(hasCityList(citiesData));
+        state()->_selectCity();
+        toolkit::ModalDialog *dialog = openDialog();
+        QVERIFY(dialog);
+        toolkit::ScrollView *view = content()->scrollView();
+        QScrollBar *bar = view->verticalScrollBar();
+        // Inset 24 from the window's top and bottom, the rest scrolls with the thumb shown.
+        QCOMPARE(dialog->card()->height(), 400 - 2 * 24);
+        QVERIFY(bar->isVisible());
+        QVERIFY(bar->maximum() > 0);
+        QCOMPARE(bar->value(), 0);
+        const QList<MenuRowText *> &rows = content()->rows();
+        QVERIFY(content()->okButton()->geometry().top() >= rows.last()->geometry().bottom() + 30);
+
+        const auto focused = [&rows]() -> qsizetype {
+            for (qsizetype i = 0; i < rows.size(); ++i)
+                if (rows[i]->hasFocus())
+                    return i;
+            return -1;
+        };
+        const auto press = [](Qt::Key key) {
+            QTest::keyClick(QApplication::focusWidget(), key);
+        };
+        const auto inView = [view](QWidget *row) {
+            const QRect shown(QPoint(0, view->verticalScrollBar()->value()),
+                              view->viewport()->size());
+            return shown.contains(row->geometry());
+        };
+
+        press(Qt::Key_Down);
+        QCOMPARE(focused(), 0);
+        press(Qt::Key_Down);
+        press(Qt::Key_Down);
+        QCOMPARE(focused(), 2);
+        press(Qt::Key_Up);
+        QCOMPARE(focused(), 1);
+        press(Qt::Key_End);
+        QCOMPARE(focused(), rows.size() - 1);
+        QVERIFY(inView(rows.last()));
+        QVERIFY(bar->value() > 0);
+        press(Qt::Key_Home);
+        QCOMPARE(focused(), 0);
+        QCOMPARE(bar->value(), 0);
+        press(Qt::Key_PageDown);
+        const qsizetype page = focused();
+        QVERIFY(page > 1);
+        QVERIFY(inView(rows[page]));
+        press(Qt::Key_PageDown);
+        QCOMPARE(focused(), 2 * page);
+        press(Qt::Key_PageUp);
+        QCOMPARE(focused(), page);
+
+        // The wheel scrolls the list wherever the pointer stands on it.
+        const int before = bar->value();
+        QWheelEvent wheel(QPointF(20, 20), view->viewport()->mapToGlobal(QPointF(20, 20)), QPoint(),
+                          QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view->viewport(), &wheel);
+        QVERIFY(bar->value() > before);
+
+        const QString chosen = rows[page]->text().mid(1);
+        press(Qt::Key_Return);
+        QCOMPARE(cityName, chosen);
+        QTRY_VERIFY(!openDialog());
+    }
+};
+
+QTEST_MAIN(CitySelectionTest)
+#include "tst_city_selection.moc"

@@ -1,0 +1,268 @@
+#include "appfixture.h"
+#include "controls/floatingcontrols.h"
+#include "core/citycatalogue.h"
+#include "core/myhttpoverrides.h"
+#include "core/preferencesstore.h"
+#include "toolkit/roundbutton.h"
+#include "toolkit/theme.h"
+#include "uistate.h"
+
+using namespace nubeska;
+using toolkit::RoundButton;
+
+class FloatingControlsTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    AppFixture m_fx;
+
+    [[nodiscard]] RoundButton *button(const char *name) const
+    {
+        return m_fx.state()->floatingControls()->button(QLatin1String(name));
+    }
+
+    /// Clicks `name` and waits for the rebuild that follows.
+    void click(const char *name)
+    {
+        RoundButton *b = button(name);
+        QVERIFY2(b, name);
+        const int builds = m_fx.state()->buildCount();
+        QTest::mouseClick(b, Qt::LeftButton);
+        QTRY_COMPARE(m_fx.state()->buildCount(), builds + 1);
+    }
+
+    [[nodiscard]] StoredPreferences stored(const QString &path) const
+    {
+        return PreferencesStore(path).read();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        MyHttpOverrides::setGlobal(std::make_unique<testsupport::ImpatientOverrides>(1000));
+    }
+
+    void init() { m_fx.init(); }
+    void cleanup() { m_fx.cleanup(); }
+
+    void placements_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<bool>("bannerRemoved");
+        QTest::addColumn<int>("bannerTop"); // -1: not shown
+        QTest::addColumn<int>("starTop");
+        QTest::newRow("H 720") << QSize(480, 720) << false << 60 << 160;
+        QTest::newRow("H 900") << QSize(480, 900) << false << 70 << 190;
+        QTest::newRow("H 720, banner removed") << QSize(480, 720) << true << -1 << 45;
+        QTest::newRow("H 900, banner removed, landscape") << QSize(1200, 900) << true << -1 << 45;
+    }
+
+    void placements()
+    {
+        QFETCH(QSize, window);
+        QFETCH(bool, bannerRemoved);
+        QFETCH(int, bannerTop);
+        QFETCH(int, starTop);
+        m_fx.start(m_fx.preferencesFile(bannerRemoved ? "adv=true\nfavorites=\"[3,7]\"\n"
+                                                      : "favorites=\"[3,7]\"\n"),
+                   {}, window);
+        QVERIFY(!QTest::currentTestFailed());
+        const int w = window.width();
+        const int h = window.height();
+        const int middle = (h - 56) / 2;
+
+        QCOMPARE(button("menuButton")->geometry(), QRect(w - 76, h - 76, 56, 56));
+        QCOMPARE(button("previousFavoriteButton")->geometry(), QRect(30, middle, 56, 56));
+        QCOMPARE(button("nextFavoriteButton")->geometry(), QRect(w - 56, middle, 56, 56));
+        QCOMPARE(button("favoriteButton")->geometry(), QRect(w - 56, starTop, 56, 56));
+        if (bannerTop < 0)
+            QVERIFY(!button("removeBannerButton"));
+        else
+            QCOMPARE(button("removeBannerButton")->geometry(), QRect(w - 56, bannerTop, 56, 56));
+
+        // Stacked in the order of the table: the banner removal button above the star.
+        const QObjectList order = button("menuButton")->parentWidget()->children();
+        QVERIFY(order.indexOf(button("menuButton")) < order.indexOf(button("favoriteButton")));
+        if (bannerTop >= 0) {
+            QVERIFY(order.indexOf(button("favoriteButton")) <
+                    order.indexOf(button("removeBannerButton")));
+        }
+    }
+
+    void looks()
+    {
+        m_fx.start(m_fx.preferencesFile("favorites=\"[3,7]\"\n"));
+        QVERIFY(!QTest::currentTestFailed());
+        const auto check = [this](const char *name, const QString &icon, int size, QColor color,
+                                  QColor fill, bool elevated, const QString &tip) {
+            RoundButton *b = button(name);
+            QVERIFY2(b, name);
+            QCOMPARE(b->materialIcon().name, icon);
+            QCOMPARE(b->materialIcon().size, size);
+            QCOMPARE(b->materialIcon().color, color);
+            QCOMPARE(b->fill(), fill);
+            QCOMPARE(b->isElevated(), elevated);
+            QCOMPARE(b->toolTip(), tip);
+        };
+        using namespace toolkit::theme;
+        check("menuButton", "menu", 24, onPrimaryContainer, primaryContainer, true, "Меню");
+        check("previousFavoriteButton", "arrow_circle_left_outlined", 50, blue,
+              QColor(Qt::transparent), false, "Предыдущий фаворит");
+        check("nextFavoriteButton", "arrow_circle_right_outlined", 50, blue,
+              QColor(Qt::transparent), false, "Следующий фаворит");
+        check("favoriteButton", "star_border", 25, red, QColor(Qt::transparent), false,
+              "Избранное");
+        check("removeBannerButton", "delete_forever", 24, white, red, true, "Убрать рекламу");
+    }
+
+    void stepButtonsNeedTwoFavourites_data()
+    {
+        QTest::addColumn<QByteArray>("favourites");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("none") << QByteArray("[]") << false;
+        QTest::newRow("one") << QByteArray("[3]") << false;
+        QTest::newRow("two") << QByteArray("[3,7]") << true;
+    }
+
+    void stepButtonsNeedTwoFavourites()
+    {
+        QFETCH(QByteArray, favourites);
+        QFETCH(bool, shown);
+        m_fx.start(m_fx.preferencesFile("favorites=\"" + favourites + "\"\n"));
+        QVERIFY(!QTest::currentTestFailed());
+        QCOMPARE(button("previousFavoriteButton") != nullptr, shown);
+        QCOMPARE(button("nextFavoriteButton") != nullptr, shown);
+        QVERIFY(button("menuButton") && button("favoriteButton"));
+    }
+
+    void starToggleRoundTripThroughTheStore()
+    {
+        // One favourite; the star of the current city adds the second, and both steps appear.
+        const QString path =
+            m_fx.preferencesFile("id=18\ncity=Брест (РБ)\nrow=407\ncol=295\nfavorites=\"[3]\"\n");
+        m_fx.start(path);
+        QVERIFY(!QTest::currentTestFailed());
+        QCOMPARE(button("favoriteButton")->materialIcon().name, favIconFales.name);
+        QVERIFY(!button("nextFavoriteButton"));
+        const auto pages = m_fx.pageQueries().size();
+
+        click("favoriteButton");
+        QCOMPARE(favorites, (QList<qint64>{3, 18}));
+        QCOMPARE(button("favoriteButton")->materialIcon().name, favIconTrue.name);
+        QVERIFY(button("previousFavoriteButton") && button("nextFavoriteButton"));
+        QTRY_COMPARE(stored(path).favorites, (QList<qint64>{3, 18}));
+        QTRY_COMPARE(m_fx.pageQueries().size(), pages + 1);
+
+        click("favoriteButton");
+        QCOMPARE(favorites, QList<qint64>{3});
+        QCOMPARE(button("favoriteButton")->materialIcon().name, favIconFales.name);
+        QVERIFY(!button("nextFavoriteButton"));
+        QTRY_COMPARE(stored(path).favorites, QList<qint64>{3});
+        QTRY_COMPARE(m_fx.pageQueries().size(), pages + 2);
+    }
+
+    void bannerRemovalSurvivesARestart()
+    {
+        const QString path = m_fx.preferencesFile("");
+        m_fx.start(path, {}, QSize(480, 720));
+        QVERIFY(!QTest::currentTestFailed());
+        const auto pages = m_fx.pageQueries().size();
+
+        click("removeBannerButton");
+        QVERIFY(adsRemoved);
+        QVERIFY(!button("removeBannerButton"));
+        QCOMPARE(button("favoriteButton")->y(), 45);
+        QTRY_COMPARE(stored(path).adv, std::optional<bool>(true));
+        QTRY_COMPARE(m_fx.pageQueries().size(), pages + 1);
+
+        m_fx.cleanup();
+        m_fx.init();
+        m_fx.start(path, {}, QSize(480, 720));
+        QVERIFY(!QTest::currentTestFailed());
+        QVERIFY(adsRemoved);
+        QVERIFY(!button("removeBannerButton"));
+        QCOMPARE(button("favoriteButton")->y(), 45);
+    }
+
+    void stepsThroughThreeFavourites()
+    {
+        // By name: Брест (18), Гусев (7), Черняховск (3). The current city is no favourite.
+        const QString path = m_fx.preferencesFile("favorites=\"[3,7,18]\"\n");
+        m_fx.start(path);
+        QVERIFY(!QTest::currentTestFailed());
+
+        struct Step
+        {
+            const char *button;
+            qint64 id;
+            QString line;
+            QString query;
+        };
+        const Step steps[] = {
+            {"nextFavoriteButton", 18, "-> Next favorite city: Брест (РБ), row: 407, col: 295",
+             "row=407&col=295"},
+            {"nextFavoriteButton", 7, "-> Next favorite city: Гусев (РФ), row: 339, col: 267",
+             "row=339&col=267"},
+            {"previousFavoriteButton", 18,
+             "-> Previous favorite city: Брест (РБ), row: 407, col: 295", "row=407&col=295"},
+            {"previousFavoriteButton", 3,
+             "-> Previous favorite city: Черняховск (РФ), row: 338, col: 261", "row=338&col=261"},
+            {"nextFavoriteButton", 18, "-> Next favorite city: Брест (РБ), row: 407, col: 295",
+             "row=407&col=295"},
+        };
+        for (const Step &step : steps) {
+            m_fx.log.clear();
+            const auto pages = m_fx.pageQueries().size();
+            click(step.button);
+            QCOMPARE(cityId, step.id);
+            QStringList lines = m_fx.messages(QStringLiteral("-> Next favorite city: "));
+            lines << m_fx.messages(QStringLiteral("-> Previous favorite city: "));
+            QCOMPARE(lines, QStringList{step.line});
+            QTRY_COMPARE(m_fx.pageQueries().size(), pages + 1);
+            QVERIFY2(m_fx.pageQueries().last().contains(step.query),
+                     qPrintable(m_fx.pageQueries().last()));
+            QTRY_COMPARE(m_fx.messages(QStringLiteral("_savePreferences(): ")).size(), 1);
+            QCOMPARE(stored(path).id, std::optional<qint64>(step.id));
+        }
+        QCOMPARE(m_fx.state()->findChild<QWidget *>(QStringLiteral("heading"))->property("text"),
+                 QVariant(QStringLiteral("Прогноз на 48 часов для г. Брест (РБ)")));
+    }
+
+    void aStepWithoutARecordLeavesTheCityAsItIs()
+    {
+        // From the favourite 99, which has no record, stepping back stays on 99.
+        const QString path =
+            m_fx.preferencesFile("id=99\ncity=Нигде\nrow=1\ncol=2\nfavorites=\"[3,99]\"\n");
+        m_fx.start(path);
+        QVERIFY(!QTest::currentTestFailed());
+        m_fx.log.clear();
+
+        click("previousFavoriteButton");
+        QCOMPARE(cityId, 99);
+        QCOMPARE(cityName, QStringLiteral("Нигде"));
+        QCOMPARE(cityRow, QStringLiteral("1"));
+        QCOMPARE(cityCol, QStringLiteral("2"));
+        QTest::qWait(50);
+        QVERIFY(m_fx.messages(QStringLiteral("-> Previous favorite city: ")).isEmpty());
+        QVERIFY(m_fx.messages(QStringLiteral("_savePreferences(): ")).isEmpty());
+
+        // Forward from it lands on the first favourite with a record.
+        click("nextFavoriteButton");
+        QCOMPARE(cityId, 3);
+        QCOMPARE(cityName, QStringLiteral("Черняховск (РФ)"));
+    }
+
+    void menuButtonOpensTheMenu()
+    {
+        m_fx.start(m_fx.preferencesFile(""));
+        QVERIFY(!QTest::currentTestFailed());
+        QTest::mouseClick(button("menuButton"), Qt::LeftButton);
+        auto *menu = m_fx.app->findChild<QWidget *>(QStringLiteral("mainMenu"));
+        QVERIFY(menu);
+        QVERIFY(menu->isVisible());
+    }
+};
+
+QTEST_MAIN(FloatingControlsTest)
+#include "tst_floating_controls.moc"

@@ -1,0 +1,57 @@
+#include "assetpictures.h"
+
+#include "chartlayout.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace assetpictures {
+
+namespace {
+
+const QColor Backing(255, 255, 255, 245); // light; the chart's own title barely shows through
+const QColor CaptionInk = chartcolours::Ink;
+constexpr int TextInset = 2; // where the chart starts its own title in the caption row
+constexpr int BackingPad = 4;
+
+} // namespace
+
+QImage mask(int chartWidth, int chartHeight)
+{
+    const ChartLayout layout = chartLayout(chartWidth, chartHeight);
+    const int top = layout.banner.bottom() + 1; // the overlay starts below the banner strip
+    if (chartHeight <= top || chartWidth <= 0)
+        return {};
+    QImage image(chartWidth, chartHeight - top, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.translate(0, -top);
+    const QFont font = chartFont(CaptionTitlePixelSize, true);
+    const QFontMetrics metrics(font);
+    painter.setFont(font);
+    for (const ChartPanel &panel : layout.panels) {
+        const QRect row = panel.captionRect;
+        // The backing hides the chart's own English title under the Russian one, and stays inside
+        // the caption row, clear of the series keys at its right end.
+        const int textWidth = std::max(metrics.horizontalAdvance(panel.caption),
+                                       metrics.horizontalAdvance(panel.serviceCaption));
+        const QRectF backing(row.left(), row.top() + 1,
+                             std::min(row.width() / 2, TextInset + textWidth + BackingPad),
+                             row.height() - 2);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Backing);
+        painter.drawRoundedRect(backing, 3, 3);
+        painter.setPen(CaptionInk);
+        painter.drawText(backing.adjusted(TextInset, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                         panel.caption);
+    }
+    painter.end();
+    return image.convertToFormat(QImage::Format_ARGB32);
+}
+
+} // namespace assetpictures
