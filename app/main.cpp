@@ -1,13 +1,16 @@
+#include "benchmarkmarker.h"
 #include "core/buildsettings.h"
 #include "core/myhttpoverrides.h"
 #include "myapp.h"
 #include "platformfacilities.h"
+#include "toolkit/buildablewidget.h"
 #include "toolkit/theme.h"
 #include "windowmemory.h"
 
 #include <QApplication>
 #include <QIcon>
 #include <QPainter>
+#include <QPointer>
 #include <QSplashScreen>
 
 namespace {
@@ -55,15 +58,25 @@ int main(int argc, char *argv[])
     QApplication::setWindowIcon(appIcon());
 
     // The splash stays up until the home page lets its first frame be drawn.
-    QSplashScreen splash(splashPicture());
-    splash.show();
+    QPointer<QSplashScreen> splash = new QSplashScreen(splashPicture());
+    // Its picture and window memory go with it.
+    splash->setAttribute(Qt::WA_DeleteOnClose);
+    splash->show();
 
     nubeska::MyApp root;
     // Where it stood last time, or a first size that fits the screen.
     (new nubeska::WindowMemory(&root))->restore();
-    QObject::connect(&root, &nubeska::MyApp::firstFrameReleased, &splash, [&root, &splash] {
+    nubeska::installBenchmarkMarker(root);
+    QObject::connect(&root, &nubeska::MyApp::firstFrameReleased, splash, [&root, splash] {
         root.show();
-        splash.finish(&root);
+        // The splash goes once the window's first frame is out. (QSplashScreen::finish() would
+        // instead poll for the window's exposure, sleeping the UI thread in 10 ms steps.)
+        toolkit::afterNextFrame(&root, [splash] {
+            if (splash)
+                splash->close();
+        });
     });
-    return QApplication::exec();
+    const int code = QApplication::exec();
+    delete splash; // still there when the run ended before the first frame
+    return code;
 }

@@ -1,5 +1,6 @@
 #include "httpclient.h"
 
+#include "charsets.h"
 #include "myhttpoverrides.h"
 
 #include <QCoreApplication>
@@ -7,8 +8,6 @@
 #include <QNetworkReply>
 #include <QPointer>
 #include <QPromise>
-#include <QRegularExpression>
-#include <QTextCodec>
 
 #include <memory>
 
@@ -90,25 +89,47 @@ QFuture<HttpResponse> httpGet(const QUrl &url)
 
 std::optional<QString> decodeBodyText(const HttpResponse &response)
 {
-    static const QRegularExpression charsetPattern(
-        QStringLiteral(R"(;\s*charset\s*=\s*"?([^";\s]+))"),
-        QRegularExpression::CaseInsensitiveOption);
     QString charset = QStringLiteral("ISO-8859-1");
     if (const auto contentType = response.header("content-type")) {
-        const auto match = charsetPattern.match(QString::fromLatin1(*contentType));
-        if (match.hasMatch())
-            charset = match.captured(1);
+        if (const auto named = charsetParameter(QString::fromLatin1(*contentType)))
+            charset = *named;
     }
-    // Qt 6.4's own decoders know only the Unicode family and Latin-1; the compatibility codecs
-    // cover the ISO 8859 and Windows pages that web pages name.
-    QTextCodec *codec = QTextCodec::codecForName(charset.toLatin1());
-    if (!codec)
-        return std::nullopt;
-    QTextCodec::ConverterState state(QTextCodec::ConvertInvalidToNull);
-    QString text = codec->toUnicode(response.body.constData(), int(response.body.size()), &state);
-    if (state.invalidChars > 0)
-        return std::nullopt;
-    return text;
+    return charsets::decode(response.body, charset);
+}
+
+std::optional<QString> charsetParameter(QStringView contentType)
+{
+    // What the expression ;\s*charset\s*=\s*"?([^";\s]+) (case-insensitive) finds, read by hand:
+    // a page load then needs no regular expression engine at all.
+    const auto isSpace = [](QChar c) {
+        return c == u' ' || c == u'\t' || c == u'\n' || c == u'\v' || c == u'\f' || c == u'\r';
+    };
+    const qsizetype size = contentType.size();
+    const auto skipSpace = [&](qsizetype i) {
+        while (i < size && isSpace(contentType.at(i)))
+            ++i;
+        return i;
+    };
+    const QLatin1String name("charset");
+    for (qsizetype semicolon = contentType.indexOf(u';'); semicolon >= 0;
+         semicolon = contentType.indexOf(u';', semicolon + 1)) {
+        qsizetype i = skipSpace(semicolon + 1);
+        if (contentType.mid(i, name.size()).compare(name, Qt::CaseInsensitive) != 0)
+            continue;
+        i = skipSpace(i + name.size());
+        if (i >= size || contentType.at(i) != u'=')
+            continue;
+        i = skipSpace(i + 1);
+        if (i < size && contentType.at(i) == u'"')
+            ++i;
+        qsizetype end = i;
+        while (end < size && !isSpace(contentType.at(end)) && contentType.at(end) != u'"' &&
+               contentType.at(end) != u';')
+            ++end;
+        if (end > i)
+            return contentType.mid(i, end - i).toString();
+    }
+    return std::nullopt;
 }
 
 } // namespace nubeska

@@ -40,4 +40,7 @@ public:
 /// nothing when that charset is unknown.
 [[nodiscard]] std::optional<QString> decodeBodyText(const HttpResponse &response);
 
+/// The charset parameter of a content type ("text/html; charset=ISO-8859-2"), if it has one.
+[[nodiscard]] std::optional<QString> charsetParameter(QStringView contentType);
+
 } // namespace nubeska

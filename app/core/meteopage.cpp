@@ -1,41 +1,6 @@
 #include "meteopage.h"
 
-#include <QList>
-#include <QRegularExpression>
-
-#include <algorithm>
-#include <utility>
-
 namespace nubeska::meteopage {
-
-namespace {
-
-/// Compiled expressions by variable name, the most recently used first. The page reader asks
-/// for four names; any other caller's names must not make the cache grow without end.
-QList<std::pair<QString, QRegularExpression>> &expressionCache()
-{
-    static QList<std::pair<QString, QRegularExpression>> cache;
-    return cache;
-}
-
-const QRegularExpression &expressionFor(const QString &name)
-{
-    auto &cache = expressionCache();
-    const auto hit = std::find_if(cache.begin(), cache.end(),
-                                  [&name](const auto &entry) { return entry.first == name; });
-    if (hit != cache.end()) {
-        cache.move(hit - cache.begin(), 0);
-    } else {
-        if (cache.size() >= expressionCacheCapacity)
-            cache.removeLast();
-        // The name is inserted literally, whatever it holds.
-        cache.prepend({name, QRegularExpression(QRegularExpression::escape(name) +
-                                                QStringLiteral("=\"([0-9]*)\""))});
-    }
-    return cache.first().second;
-}
-
-} // namespace
 
 QString pageUrlTemplate(const QString &baseUrl)
 {
@@ -63,13 +28,18 @@ QString scriptVariable(const QString &page, const QString &name)
     if (page.isEmpty() || !page.left(scriptTag.size()).toLower().startsWith(scriptTag))
         return {};
 
-    const QRegularExpressionMatch match = expressionFor(name).match(page);
-    return match.hasMatch() ? match.captured(1) : QString();
-}
-
-qsizetype cachedExpressionCount()
-{
-    return expressionCache().size();
+    // NAME="digits": the first such assignment, as the expression NAME="([0-9]*)" finds it. Read
+    // by hand, as the load needs no regular expression engine to be loaded and compiled.
+    const QString key = name + QStringLiteral("=\"");
+    for (qsizetype at = page.indexOf(key); at >= 0; at = page.indexOf(key, at + 1)) {
+        const qsizetype begin = at + key.size();
+        qsizetype end = begin;
+        while (end < page.size() && page.at(end) >= u'0' && page.at(end) <= u'9')
+            ++end;
+        if (end < page.size() && page.at(end) == u'"')
+            return page.mid(begin, end - begin);
+    }
+    return {};
 }
 
 QString runStamp(const QString &page)

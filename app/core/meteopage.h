@@ -28,11 +28,6 @@ struct TemplateValues
 /// first match wins, and the name may end a longer identifier. Empty when not found.
 [[nodiscard]] QString scriptVariable(const QString &page, const QString &name);
 
-/// How many compiled expressions scriptVariable() keeps, most recently used first.
-inline constexpr qsizetype expressionCacheCapacity = 8;
-/// How many it keeps now.
-[[nodiscard]] qsizetype cachedExpressionCount();
-
 /// The run stamp: the digits of UM_SYYYY, UM_SMM, UM_SDD and UM_SST joined.
 [[nodiscard]] QString runStamp(const QString &page);
 

@@ -22,6 +22,7 @@
 #include "uistate.h"
 
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QLabel>
 #include <QTimer>
 
@@ -47,6 +48,15 @@ std::pair<QRect, QRect> splitColumns(QSize size, bool withLegend)
     const int legend = withLegend ? qRound(size.width() / 4.0) : 0;
     return {QRect(0, 0, legend, size.height()),
             QRect(legend, 0, size.width() - legend, size.height())};
+}
+
+/// A shipped PNG picture. Read as what it is: a reader left to find the format loads every image
+/// format plugin installed (and their libraries) to ask each, at start.
+QImage shippedPng(const QString &path)
+{
+    QImageReader reader(path, "png");
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
 }
 
 } // namespace
@@ -110,7 +120,7 @@ private:
 
 MyHomePageState::MyHomePageState(HomeServices services, QWidget *parent)
     : toolkit::BuildableWidget(parent)
-    , legendImage(QStringLiteral(":/assets/images/leg_um_ru_cbase_256.png"))
+    , legendImage(shippedPng(QStringLiteral(":/assets/images/leg_um_ru_cbase_256.png")))
     , m_services(std::move(services))
     , m_store(std::make_unique<PreferencesStore>(m_services.preferencesFile))
     , m_sequence(forecastImage, lastLoadMillis, baseUrlOrDefault(m_services.forecastBaseUrl))

@@ -83,6 +83,12 @@ private slots:
         QTest::newRow("name is case-sensitive")
             << "<script language='JavaScript'>var um_smm=\"02\";var UM_SMM=\"03\";"
             << "03";
+        QTest::newRow("a value that is not digits gives way to a later one")
+            << "<script language='JavaScript'>var UM_SMM=\"0a\";var UM_SMM=\"03\";"
+            << "03";
+        QTest::newRow("an unclosed value gives way to a later one")
+            << "<script language='JavaScript'>var UM_SMM=\"04;var UM_SMM=\"05\";"
+            << "05";
         QTest::newRow("non-digits end the match")
             << "<script language='JavaScript'>var UM_SMM=\"0a\";var UM_SDD=\"07\";"
             << "07";
@@ -95,23 +101,19 @@ private slots:
         QCOMPARE(meteopage::runStamp(page), stamp);
     }
 
-    void compiledExpressionsAreBoundedAndStillRight()
+    void anyNameIsReadLiterally()
     {
         const QString page =
             QStringLiteral("<script language='javascript'>var UM_SYYYY=\"2025\";var UM_SMM=\"01\";"
                            "var UM_SDD=\"07\";var UM_SST=\"12\";var A.B=\"5\";var N3=\"3\";");
         QCOMPARE(meteopage::runStamp(page), QStringLiteral("2025010712"));
-        // Names from elsewhere, each new: the kept expressions stay few.
+        // Names from elsewhere, many of them: each is found or not, and the stamp stays right.
         for (int i = 0; i < 1000; ++i) {
             QCOMPARE(meteopage::scriptVariable(page, QStringLiteral("N%1").arg(i)),
                      i == 3 ? QStringLiteral("3") : QString());
-            QVERIFY(meteopage::cachedExpressionCount() <= meteopage::expressionCacheCapacity);
         }
-        QCOMPARE(meteopage::cachedExpressionCount(), meteopage::expressionCacheCapacity);
-        // Dropped expressions come back when asked for, and recently used ones stay right.
         QCOMPARE(meteopage::runStamp(page), QStringLiteral("2025010712"));
-        QCOMPARE(meteopage::runStamp(page), QStringLiteral("2025010712"));
-        // A name goes into the expression literally.
+        // A name is matched as the text it is, whatever characters it holds.
         QCOMPARE(meteopage::scriptVariable(page, QStringLiteral("A.B")), QStringLiteral("5"));
         QCOMPARE(meteopage::scriptVariable(page, QStringLiteral("A?B")), QString());
         QCOMPARE(meteopage::scriptVariable(page, QStringLiteral("(")), QString());

@@ -30,7 +30,6 @@ void checkPage(const QString &page, const QString &name)
     FUZZ_CHECK(allDigits(value), value);
     if (!value.isEmpty())
         FUZZ_CHECK(page.contains(name + QStringLiteral("=\"") + value + u'"'));
-    FUZZ_CHECK(meteopage::cachedExpressionCount() <= meteopage::expressionCacheCapacity);
 }
 
 } // namespace

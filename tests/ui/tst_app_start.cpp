@@ -49,7 +49,8 @@ private:
         return path;
     }
 
-    void start(const QString &prefsPath)
+    /// The application against the stand-in, not shown yet.
+    void create(const QString &prefsPath)
     {
         const QString base = m_server->baseUrl().toString();
         mgramUrlTemplate = base + defaultMgramUrlTemplate().mid(
@@ -59,6 +60,11 @@ private:
         options.home.forecastBaseUrl = base;
         options.home.preferencesFile = prefsPath;
         m_app = std::make_unique<MyApp>(options);
+    }
+
+    void start(const QString &prefsPath)
+    {
+        create(prefsPath);
         m_app->resize(600, 800);
         m_app->show();
     }
@@ -292,6 +298,24 @@ private slots:
         state()->_reload();
         QTRY_VERIFY(m_server->requests(Endpoint::Chart).size() >= 1 &&
                     m_server->requests(Endpoint::Chart).last().query().endsWith("&v=2"));
+    }
+
+    void windowMaximisedBeforeItIsFirstShownLoadsOnce()
+    {
+        // As at a real start: both reads are in before the window is up, and the window manager
+        // maximises the window after it was asked to show it but before it is first exposed.
+        create(preferencesFile(""));
+        m_app->resize(1000, 700);
+        QTRY_VERIFY(prefsLoaded && packageInfoLoaded);
+        m_app->show();
+        QCoreApplication::sendPostedEvents();
+        m_app->resize(3840, 2141);
+
+        QTRY_VERIFY(state()->forecastView());
+        QTRY_COMPARE(state()->forecastView()->showing(), ForecastView::Showing::Chart);
+        QCOMPARE(messages("-> Screen size: "), QStringList{"-> Screen size: 3840.0 x 2141.0"});
+        QCOMPARE(m_server->requests(Endpoint::Page).size(), 1);
+        QCOMPARE(m_server->requests(Endpoint::Chart).size(), 1);
     }
 };
 

@@ -71,11 +71,60 @@ void BuildableWidget::showEvent(QShowEvent *event)
 
 void BuildableWidget::runBuild()
 {
+    // Already done: the window's first exposure ran it before this queued call came.
+    if (!m_buildPending)
+        return;
     m_buildPending = false;
+    if (readyToBuild())
+        doBuild();
+}
+
+bool BuildableWidget::readyToBuild()
+{
     if (!isVisible()) {
         m_buildWhenShown = true;
-        return;
+        return false;
     }
+    if (m_windowExposed)
+        return true;
+    QWindow *handle = window()->windowHandle();
+    if (handle && handle->isExposed()) {
+        m_windowExposed = true;
+        return true;
+    }
+    m_buildWhenExposed = true;
+    if (handle && m_watchedWindow != handle) {
+        if (m_watchedWindow)
+            m_watchedWindow->removeEventFilter(this);
+        m_watchedWindow = handle;
+        handle->installEventFilter(this);
+    }
+    return false;
+}
+
+bool BuildableWidget::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Expose && watched == m_watchedWindow &&
+        m_watchedWindow->isExposed()) {
+        m_watchedWindow->removeEventFilter(this);
+        m_watchedWindow = nullptr;
+        m_windowExposed = true;
+        // Built now, in the exposure itself, so that its first paint already shows the content;
+        // a build still queued finds nothing left to do.
+        if (m_buildWhenExposed) {
+            m_buildWhenExposed = false;
+            m_buildPending = false;
+            if (isVisible())
+                doBuild();
+            else
+                m_buildWhenShown = true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void BuildableWidget::doBuild()
+{
     ++m_buildCount;
     m_builtSize = size();
     build();

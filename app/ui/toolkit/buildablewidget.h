@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
+#include <QWindow>
 
 #include <functional>
 
@@ -13,6 +15,9 @@ namespace toolkit {
 /// event loop, so any number of requests before it runs give a single rebuild. A resize
 /// schedules a build too, since builds read the size, unless the size is the one of the last
 /// build. A hidden widget builds when it is shown: before that it has no real size to build for.
+/// The first build also waits for the window's first exposure, and then runs before that first
+/// paint: until then the window manager may still give the window another size (a window
+/// maximised at start), and a build for the size asked for would be thrown away at once.
 class BuildableWidget : public QWidget
 {
     Q_OBJECT
@@ -42,13 +47,20 @@ protected:
     virtual void build() = 0;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void runBuild();
+    /// Whether a build can run now; if not, arranges for it to run when it can.
+    bool readyToBuild();
+    void doBuild();
     void sizeSettled();
 
     bool m_buildPending = false;
     bool m_buildWhenShown = false;
+    bool m_buildWhenExposed = false;
+    bool m_windowExposed = false;
+    QPointer<QWindow> m_watchedWindow;
     QSize m_builtSize{-1, -1};
     int m_buildCount = 0;
     int m_settleMs = 0;

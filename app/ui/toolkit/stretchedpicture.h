@@ -6,18 +6,23 @@
 namespace toolkit {
 
 /// A picture drawn stretched to fill the widget in both directions (aspect ratio not kept).
+/// The smoothly scaled picture is kept for the widget's current size, so a repaint at the same
+/// size is a plain copy.
 class StretchedPicture : public QWidget
 {
     Q_OBJECT
 public:
     explicit StretchedPicture(QImage image, QWidget *parent = nullptr);
     [[nodiscard]] const QImage &image() const { return m_image; }
+    /// The picture as last drawn: scaled to the widget's size in device pixels.
+    [[nodiscard]] const QImage &scaledImage() const { return m_scaled; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
     QImage m_image;
+    QImage m_scaled;
 };
 
 } // namespace toolkit
