@@ -10,14 +10,14 @@
 
 namespace nubeska {
 
-QFuture<bool> ImageEx::_loadNetworkImage(const QString &url)
+QFuture<bool> ImageEx::_loadNetworkImage(const QString &url, const RequestGroup &requests)
 {
     const QUrl parsed(url, QUrl::StrictMode);
     if (!parsed.isValid() || parsed.isRelative()) {
         return QtFuture::makeExceptionalFuture<bool>(
             std::make_exception_ptr(HttpError(QStringLiteral("Invalid URL: %1").arg(url))));
     }
-    return httpGet(parsed).then(
+    return httpGet(parsed, requests).then(
         [this, alive = std::weak_ptr(m_lifetime)](const HttpResponse &response) {
             if (alive.expired())
                 throw ImageExError("The container is gone");
@@ -30,11 +30,11 @@ QFuture<bool> ImageEx::_loadNetworkImage(const QString &url)
         });
 }
 
-QFuture<bool> ImageEx::loadNetworkImage(const QString &url)
+QFuture<bool> ImageEx::loadNetworkImage(const QString &url, const RequestGroup &requests)
 {
     // Runs straight on from the download's continuation, so no other answer is handled between
     // storing the bytes and decoding them.
-    return _loadNetworkImage(url).then([this, alive = std::weak_ptr(m_lifetime)](bool stored) {
+    return _loadNetworkImage(url, requests).then([this, alive = std::weak_ptr(m_lifetime)](bool stored) {
         if (alive.expired())
             throw ImageExError("The container is gone");
         if (stored)

@@ -40,8 +40,15 @@ ForecastView::ForecastView(QWidget *parent)
     display(Showing::Loading);
 }
 
+ForecastView::~ForecastView()
+{
+    m_run.cancel();
+}
+
 void ForecastView::setRun(QFuture<DisplayPicture> run)
 {
+    m_run.cancel();
+    m_run = run;
     const int serial = ++m_runSerial;
     // An earlier error stays until this run ends; an earlier chart gives way to the loading view.
     if (m_showing == Showing::Chart)

@@ -29,8 +29,10 @@ public:
     };
 
     explicit ForecastView(QWidget *parent = nullptr);
+    ~ForecastView() override;
 
-    /// Follows `run` from now on; the outcome of an earlier run is ignored once it arrives.
+    /// Follows `run` from now on; the earlier run, whose outcome nobody reads any more, is
+    /// cancelled.
     void setRun(QFuture<DisplayPicture> run);
 
     [[nodiscard]] Showing showing() const { return m_showing; }
@@ -52,6 +54,7 @@ private:
     Showing m_showing = Showing::Loading;
     DisplayPicture m_picture;
     int m_runSerial = 0;
+    QFuture<DisplayPicture> m_run;
     QWidget *m_loading;
     QLabel *m_cityLabel;
     toolkit::ProgressRing *m_progress;
