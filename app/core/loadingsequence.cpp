@@ -152,6 +152,12 @@ QFuture<DisplayPicture> LoadingSequence::getPage()
     return outcome;
 }
 
+void cancelRun(const QFuture<DisplayPicture> &run)
+{
+    if (!run.isFinished())
+        QFuture<DisplayPicture>(run).cancel();
+}
+
 DisplayPicture LoadingSequence::finishRun(bool chartDelivered) const
 {
     // Without a fresh chart there is nothing to measure or crop: cropping the picture of an

@@ -54,4 +54,9 @@ private:
     QString m_forecastBaseUrl;
 };
 
+/// Cancels `run`, a future of LoadingSequence::getPage, unless it has already ended. (Qt 6.4
+/// follows stale continuation data when a future that has ended, continuations and all, is
+/// cancelled; an ended run has nothing left to stop anyway.)
+void cancelRun(const QFuture<DisplayPicture> &run);
+
 } // namespace nubeska

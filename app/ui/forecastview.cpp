@@ -1,6 +1,7 @@
 #include "forecastview.h"
 
 #include "core/appstate.h"
+#include "core/loadingsequence.h"
 #include "toolkit/materialicon.h"
 #include "toolkit/progressring.h"
 #include "toolkit/theme.h"
@@ -42,12 +43,12 @@ ForecastView::ForecastView(QWidget *parent)
 
 ForecastView::~ForecastView()
 {
-    m_run.cancel();
+    cancelRun(m_run);
 }
 
 void ForecastView::setRun(QFuture<DisplayPicture> run)
 {
-    m_run.cancel();
+    cancelRun(m_run);
     m_run = run;
     const int serial = ++m_runSerial;
     // An earlier error stays until this run ends; an earlier chart gives way to the loading view.
