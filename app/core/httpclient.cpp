@@ -28,12 +28,11 @@ bool isAnswer(const QVariant &status, QNetworkReply::NetworkError error)
         return false;
     if (error == QNetworkReply::NoError)
         return true;
-    const bool exchangeBroke =
-        (error >= QNetworkReply::ConnectionRefusedError &&
-         error <= QNetworkReply::UnknownNetworkError) ||
-        (error >= QNetworkReply::ProxyConnectionRefusedError &&
-         error <= QNetworkReply::ProxyTimeoutError) ||
-        error == QNetworkReply::UnknownProxyError;
+    const bool exchangeBroke = (error >= QNetworkReply::ConnectionRefusedError &&
+                                error <= QNetworkReply::UnknownNetworkError) ||
+                               (error >= QNetworkReply::ProxyConnectionRefusedError &&
+                                error <= QNetworkReply::ProxyTimeoutError) ||
+                               error == QNetworkReply::UnknownProxyError;
     if (exchangeBroke)
         return false;
     return code < 200 || code > 299;
@@ -268,8 +267,8 @@ QFuture<HttpResponse> httpGet(const QUrl &url, const RequestGroup &group)
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || url.isRelative() || url.host().isEmpty() ||
         (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
-        return QtFuture::makeExceptionalFuture<HttpResponse>(
-            std::make_exception_ptr(HttpError(QStringLiteral("Invalid URL: %1").arg(url.toString()))));
+        return QtFuture::makeExceptionalFuture<HttpResponse>(std::make_exception_ptr(
+            HttpError(QStringLiteral("Invalid URL: %1").arg(url.toString()))));
     }
 
     Dispatcher &dispatcher = Dispatcher::instance();

@@ -49,10 +49,7 @@ struct LoadingSequence::Run
     RequestGroup requests;
     QPromise<DisplayPicture> outcome;
 
-    [[nodiscard]] bool cancelled() const
-    {
-        return requests.isCancelled() || outcome.isCanceled();
-    }
+    [[nodiscard]] bool cancelled() const { return requests.isCancelled() || outcome.isCanceled(); }
 };
 
 LoadingSequence::LoadingSequence(ImageEx &container, qint64 &lastLoadMillis,

@@ -72,8 +72,8 @@ private:
 
     static void useLimits(int silenceMs, int deadlineMs)
     {
-        MyHttpOverrides::setGlobal(std::make_unique<MyHttpOverrides>(
-            MyHttpOverrides::Limits{silenceMs, deadlineMs, Cap}));
+        MyHttpOverrides::setGlobal(
+            std::make_unique<MyHttpOverrides>(MyHttpOverrides::Limits{silenceMs, deadlineMs, Cap}));
     }
 
     [[nodiscard]] QUrl url(Endpoint endpoint) const
@@ -184,8 +184,8 @@ private slots:
         QTest::addColumn<QString>("error"); // the error text starts with it
         QTest::newRow("status 200, body cut short")
             << QString() << Behaviour{Fault::Truncated} << QString();
-        QTest::newRow("nobody listens") << QStringLiteral("http://127.0.0.1:1/x") << Behaviour{}
-                                        << QString();
+        QTest::newRow("nobody listens")
+            << QStringLiteral("http://127.0.0.1:1/x") << Behaviour{} << QString();
         QTest::newRow("a local file") << QStringLiteral("file:///etc/hostname") << Behaviour{}
                                       << QStringLiteral("Invalid URL: file:///etc/hostname");
         QTest::newRow("no host") << QStringLiteral("http:///x") << Behaviour{}

@@ -71,8 +71,8 @@ constexpr int deadlineMs = 4000;
 
 void useShortBounds()
 {
-    MyHttpOverrides::setGlobal(std::make_unique<MyHttpOverrides>(MyHttpOverrides::Limits{
-        silenceMs, deadlineMs, MyHttpOverrides::maxResponseBytes}));
+    MyHttpOverrides::setGlobal(std::make_unique<MyHttpOverrides>(
+        MyHttpOverrides::Limits{silenceMs, deadlineMs, MyHttpOverrides::maxResponseBytes}));
 }
 
 const QString errorPrefix = QStringLiteral("<!> Error during HTTP request: ");
@@ -191,22 +191,26 @@ private slots:
 
         // An answer with any status other than 200 is an answer: no log line, no chart.
         for (const int status : {302, 305, 308, 400, 404, 407, 418, 500}) {
-            QTest::addRow("page %d", status)
-                << fault(Fault::Status, status) << Behaviour{} << "" << "" << false << "";
+            QTest::addRow("page %d", status) << fault(Fault::Status, status) << Behaviour{} << ""
+                                             << "" << false << "";
         }
-        QTest::newRow("page in an unknown charset")
-            << fault(Fault::BadCharset) << Behaviour{} << "" << "" << false << "";
-        QTest::newRow("page truncated")
-            << fault(Fault::Truncated) << Behaviour{} << "" << "" << false << "*";
-        QTest::newRow("page never answers")
-            << fault(Fault::Hang) << Behaviour{} << "" << "" << false << silent;
-        QTest::newRow("page dripping") << drip(100) << Behaviour{} << "" << "" << false << tooSlow;
+        QTest::newRow("page in an unknown charset") << fault(Fault::BadCharset) << Behaviour{} << ""
+                                                    << "" << false << "";
+        QTest::newRow("page truncated") << fault(Fault::Truncated) << Behaviour{} << ""
+                                        << "" << false << "*";
+        QTest::newRow("page never answers") << fault(Fault::Hang) << Behaviour{} << ""
+                                            << "" << false << silent;
+        QTest::newRow("page dripping") << drip(100) << Behaviour{} << ""
+                                       << "" << false << tooSlow;
         QTest::newRow("page of 1 GiB with a length")
-            << stream(Fault::Stream, GiB) << Behaviour{} << "" << "" << false << tooLarge;
+            << stream(Fault::Stream, GiB) << Behaviour{} << ""
+            << "" << false << tooLarge;
         QTest::newRow("page of 1 GiB ended by close")
-            << stream(Fault::StreamClose, GiB) << Behaviour{} << "" << "" << false << tooLarge;
+            << stream(Fault::StreamClose, GiB) << Behaviour{} << ""
+            << "" << false << tooLarge;
         QTest::newRow("page of 1 GiB chunked")
-            << stream(Fault::StreamChunked, GiB) << Behaviour{} << "" << "" << false << tooLarge;
+            << stream(Fault::StreamChunked, GiB) << Behaviour{} << ""
+            << "" << false << tooLarge;
 
         for (const int status : {302, 400, 404, 418}) {
             QTest::addRow("chart %d", status)
@@ -215,8 +219,7 @@ private slots:
         QTest::newRow("chart without content type")
             << Behaviour{} << fault(Fault::NoContentType) << stamp << "" << false << "";
         QTest::newRow("chart is an HTML page")
-            << Behaviour{} << fault(Fault::HtmlBody) << stamp << "-> Image size: 0x0" << true
-            << "";
+            << Behaviour{} << fault(Fault::HtmlBody) << stamp << "-> Image size: 0x0" << true << "";
         QTest::newRow("chart claims 30000x30000 pixels")
             << Behaviour{} << fault(Fault::HugePicture) << stamp << "-> Image size: 0x0" << true
             << "";
@@ -227,14 +230,13 @@ private slots:
         QTest::newRow("chart of 1 GiB ended by close")
             << Behaviour{} << stream(Fault::StreamClose, GiB) << stamp << "" << false << tooLarge;
         QTest::newRow("chart of 1 GiB chunked")
-            << Behaviour{} << stream(Fault::StreamChunked, GiB) << stamp << "" << false
-            << tooLarge;
+            << Behaviour{} << stream(Fault::StreamChunked, GiB) << stamp << "" << false << tooLarge;
         QTest::newRow("chart truncated")
             << Behaviour{} << fault(Fault::Truncated) << stamp << "" << false << "*";
         QTest::newRow("chart never answers")
             << Behaviour{} << fault(Fault::Hang) << stamp << "" << false << silent;
-        QTest::newRow("chart dripping") << Behaviour{} << drip(100) << stamp << "" << false
-                                        << tooSlow;
+        QTest::newRow("chart dripping")
+            << Behaviour{} << drip(100) << stamp << "" << false << tooSlow;
     }
 
     void firstRunFailures()
@@ -275,9 +277,8 @@ private slots:
         const Outcome outcome = await(run());
         QVERIFY(outcome.finished);
         QVERIFY(!outcome.succeeded);
-        QCOMPARE(logLinesWith(errorPrefix),
-                 QStringList{errorPrefix + "Invalid URL: " + base() +
-                             "/um/metco/mgram pict.php?row=339"});
+        QCOMPARE(logLinesWith(errorPrefix), QStringList{errorPrefix + "Invalid URL: " + base() +
+                                                        "/um/metco/mgram pict.php?row=339"});
         QCOMPARE(m_server->requests(Endpoint::Chart).size(), 0);
     }
 

@@ -118,12 +118,19 @@ inline void startApp(QProcess &app, const QString &configHome)
            QString::fromUtf8(standin.readAllStandardError());
 }
 
-/// Ends `process` with SIGTERM; whether it exited normally with status 0.
-[[nodiscard]] inline bool terminatesCleanly(QProcess &process)
+/// Ends the application with SIGTERM; whether it exited normally with status 0.
+[[nodiscard]] inline bool terminatesCleanly(QProcess &app)
 {
-    process.terminate();
-    return process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit &&
-           process.exitCode() == 0;
+    app.terminate();
+    return app.waitForFinished(10000) && app.exitStatus() == QProcess::NormalExit &&
+           app.exitCode() == 0;
+}
+
+/// Ends the stand-in, which simply dies of the signal; whether it is gone.
+[[nodiscard]] inline bool stops(QProcess &standin)
+{
+    standin.terminate();
+    return standin.waitForFinished(10000);
 }
 
 } // namespace e2e

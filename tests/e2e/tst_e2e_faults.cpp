@@ -36,8 +36,7 @@ const QString tooSlow = error(QStringLiteral("No complete answer within 60 s"));
 struct Expectation
 {
     Expectation() = default;
-    Expectation(QStringList logged, QStringList unlogged, QString answered = {},
-                int waitMs = 20000)
+    Expectation(QStringList logged, QStringList unlogged, QString answered = {}, int waitMs = 20000)
         : logged(std::move(logged))
         , unlogged(std::move(unlogged))
         , answered(std::move(answered))
@@ -135,10 +134,9 @@ private slots:
             << Expectation{QStringList{getImage} + configFine,
                            {anySize, anyError},
                            QStringLiteral("^chart: 200")};
-        QTest::newRow("chart html") << QStringList{QStringLiteral("--chart-fault"),
-                                                   QStringLiteral("html")}
-                                    << Expectation{QStringList{notAPicture} + configFine,
-                                                   {anyError}};
+        QTest::newRow("chart html")
+            << QStringList{QStringLiteral("--chart-fault"), QStringLiteral("html")}
+            << Expectation{QStringList{notAPicture} + configFine, {anyError}};
         QTest::newRow("chart huge-picture")
             << QStringList{QStringLiteral("--chart-fault"), QStringLiteral("huge-picture")}
             << Expectation{QStringList{notAPicture} + configFine, {anyError}};
@@ -167,14 +165,21 @@ private slots:
                 << QStringList{QStringLiteral("--config-fault"), fault}
                 << Expectation{chartFine, {noUpdateInfo, anyError}, QStringLiteral("^config: 200")};
         }
-        for (const QString &fault :
-             QStringList{QStringLiteral("html"), QStringLiteral("truncated"),
-                         QStringLiteral("huge-picture")} +
-                 streams) {
+        for (const QString &fault : QStringList{QStringLiteral("html"), QStringLiteral("truncated"),
+                                                QStringLiteral("huge-picture")} +
+                                        streams) {
             QTest::addRow("config %s", qPrintable(fault))
                 << QStringList{QStringLiteral("--config-fault"), fault}
                 << Expectation{QStringList{chartShown} + configFailed, {newUrl, anyError}};
         }
+
+        // A document that comes when nothing moves on the screen any more is checked all the
+        // same.
+        QTest::newRow("config fails after the page")
+            << QStringList{QStringLiteral("--page-fault"),   QStringLiteral("status:500"),
+                           QStringLiteral("--config-fault"), QStringLiteral("status:500"),
+                           QStringLiteral("--config-delay"), QStringLiteral("3000")}
+            << Expectation{configFailed, {getImage, newUrl, anyError}};
 
         // Silence ends a request after 30 s, a drip after 60 s in all. The application cannot
         // be told shorter bounds, so these cases pair faults of independent requests to keep
@@ -228,8 +233,8 @@ private slots:
         }
         if (!expected.answered.isEmpty()) {
             QVERIFY2(served.waitFor(QRegularExpression(expected.answered), expected.waitMs),
-                     qPrintable(QStringLiteral("the stand-in never answered ") +
-                                expected.answered + report()));
+                     qPrintable(QStringLiteral("the stand-in never answered ") + expected.answered +
+                                report()));
             // What would follow the answer comes at once; on a slow machine a fault could slip
             // through this moment, but a correct application never fails here.
             QTest::qWait(1500);
@@ -240,13 +245,13 @@ private slots:
         }
 
         QVERIFY2(app.state() == QProcess::Running, qPrintable(QStringLiteral("ended") + report()));
-        QVERIFY2(terminatesCleanly(app),
-                 qPrintable(QStringLiteral("exit %1, %2")
-                                .arg(app.exitCode())
-                                .arg(app.exitStatus() == QProcess::NormalExit ? "normal"
-                                                                              : "crashed") +
-                            QString::fromUtf8(app.readAllStandardError()) + report()));
-        QVERIFY(terminatesCleanly(standin));
+        QVERIFY2(
+            terminatesCleanly(app),
+            qPrintable(QStringLiteral("exit %1, %2")
+                           .arg(app.exitCode())
+                           .arg(app.exitStatus() == QProcess::NormalExit ? "normal" : "crashed") +
+                       QString::fromUtf8(app.readAllStandardError()) + report()));
+        QVERIFY(stops(standin));
     }
 
 private:

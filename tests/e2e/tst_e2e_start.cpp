@@ -59,7 +59,7 @@ private slots:
 
         QVERIFY(app.state() == QProcess::Running);
         QVERIFY(terminatesCleanly(app));
-        QVERIFY(terminatesCleanly(standin));
+        QVERIFY(stops(standin));
     }
 
     void aMissingFacilityIsReportedAndTheStartGoesOn()

@@ -42,14 +42,14 @@ void TestFaultFlags::parsesFaultWords_data()
         behaviour.bodySize = size;
         return std::optional<Behaviour>(behaviour);
     };
-    QTest::newRow("stream of 1 GiB") << QStringLiteral("stream:1G")
-                                     << sized(Fault::Stream, qint64(1) << 30);
+    QTest::newRow("stream of 1 GiB")
+        << QStringLiteral("stream:1G") << sized(Fault::Stream, qint64(1) << 30);
     QTest::newRow("stream-close of 64 KiB, upper case")
         << QStringLiteral("Stream-Close:64K") << sized(Fault::StreamClose, 64 * 1024);
     QTest::newRow("stream-chunked of 3 MiB")
         << QStringLiteral("stream-chunked:3M") << sized(Fault::StreamChunked, 3 * 1024 * 1024);
-    QTest::newRow("stream of 1000 bytes") << QStringLiteral("stream:1000")
-                                          << sized(Fault::Stream, 1000);
+    QTest::newRow("stream of 1000 bytes")
+        << QStringLiteral("stream:1000") << sized(Fault::Stream, 1000);
     Behaviour dripping{Fault::Drip};
     dripping.intervalMs = 250;
     QTest::newRow("drip") << QStringLiteral("drip:250") << std::optional<Behaviour>(dripping);

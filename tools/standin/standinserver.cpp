@@ -407,14 +407,14 @@ bool StandInServer::handleRequest(const QHttpServerRequest &request, QTcpSocket 
             ended(reply.body.size() / 2, true);
             break;
         case Reply::Delivery::Streamed:
-            guarded->write(head(reply.status, reply.contentType, reply.framing,
-                                reply.streamedSize, clientCloses));
-            BodyWriter::stream(guarded, reply.streamedSize, reply.body, reply.framing,
-                               clientCloses, ended);
+            guarded->write(head(reply.status, reply.contentType, reply.framing, reply.streamedSize,
+                                clientCloses));
+            BodyWriter::stream(guarded, reply.streamedSize, reply.body, reply.framing, clientCloses,
+                               ended);
             break;
         case Reply::Delivery::Dripped:
-            guarded->write(head(reply.status, reply.contentType, Framing::Length,
-                                reply.body.size(), clientCloses));
+            guarded->write(head(reply.status, reply.contentType, Framing::Length, reply.body.size(),
+                                clientCloses));
             BodyWriter::drip(guarded, reply.body, reply.intervalMs, ended);
             break;
         }
