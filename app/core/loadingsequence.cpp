@@ -108,9 +108,11 @@ QFuture<DisplayPicture> LoadingSequence::getPage()
             throw RequestCancelled();
     };
 
+    // A run that has been cancelled reports nothing, not even a failure that crossed the cancel.
     httpGet(QUrl(pageUrl), run->requests)
-        .onFailed([](const HttpError &error) -> HttpResponse {
-            logFailedRequest(error);
+        .onFailed([run](const HttpError &error) -> HttpResponse {
+            if (!run->cancelled())
+                logFailedRequest(error);
             throw;
         })
         .then([this, run, goOn](const HttpResponse &page) -> QFuture<bool> {
@@ -127,8 +129,9 @@ QFuture<DisplayPicture> LoadingSequence::getPage()
             const QString chartUrl = makeURL();
             debugPrintEx(QStringLiteral("-> getImage(forecast):  ") + chartUrl);
             return m_container.loadNetworkImage(chartUrl, run->requests)
-                .onFailed([](const HttpError &error) -> bool {
-                    logFailedRequest(error);
+                .onFailed([run](const HttpError &error) -> bool {
+                    if (!run->cancelled())
+                        logFailedRequest(error);
                     throw;
                 });
         })

@@ -101,6 +101,13 @@ inline void startApp(QProcess &app, const QString &configHome)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    // Under the sanitizers, leaks are checked by the in-process tests, not here: Qt 6.4's network
+    // thread drops the clean-up of a request aborted just before the application ends, and these
+    // tests end it right after such aborts. Memory errors are still fatal.
+    const QString asan = env.value(QStringLiteral("ASAN_OPTIONS"));
+    env.insert(QStringLiteral("ASAN_OPTIONS"),
+               (asan.isEmpty() ? QString() : asan + QLatin1Char(':')) +
+                   QStringLiteral("detect_leaks=0"));
     app.setProcessEnvironment(env);
     app.start(QStringLiteral(NUBESKA_APP_EXE), {});
 }

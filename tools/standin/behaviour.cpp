@@ -99,20 +99,20 @@ std::optional<Behaviour> parseFault(const QString &text)
 QString faultHelp()
 {
     QStringList lines{
-        QStringLiteral("  status:<code>       that status code with a small HTML error page "
-                       "(no Location header, also for 3xx)")};
+        QStringLiteral("  status:<code>         that status code with a small HTML error page, "
+                       "never a Location")};
     for (const FaultName &name : FaultNames) {
         lines.append(QStringLiteral("  %1%2")
-                         .arg(QLatin1String(name.word), -20)
+                         .arg(QLatin1String(name.word), -22)
                          .arg(QLatin1String(name.help)));
     }
     for (const FaultName &name : SizedFaultNames) {
         lines.append(QStringLiteral("  %1%2")
-                         .arg(QLatin1String(name.word) + QStringLiteral(":<size>"), -20)
+                         .arg(QLatin1String(name.word) + QStringLiteral(":<size>"), -22)
                          .arg(QLatin1String(name.help)));
     }
     lines.append(QStringLiteral("  %1%2")
-                     .arg(QStringLiteral("drip:<ms>"), -20)
+                     .arg(QStringLiteral("drip:<ms>"), -22)
                      .arg(QStringLiteral("the normal answer, its body one byte every <ms>")));
     lines.append(QStringLiteral("  <size> is a number of bytes, or with K, M or G for KiB, MiB, "
                                 "GiB (stream:1G)."));
