@@ -11,9 +11,42 @@
 #include <QIcon>
 #include <QPainter>
 #include <QPointer>
+#include <QSocketNotifier>
 #include <QSplashScreen>
 
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
+
+int terminationPipe[2] = {-1, -1};
+
+void onTerminationSignal(int)
+{
+    // Only what is safe inside a signal handler: the event loop does the rest.
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = ::write(terminationPipe[1], &byte, 1);
+}
+
+/// SIGTERM and SIGINT end the event loop, so the application is torn down in order and exits
+/// with status 0 instead of dying in the middle of whatever it was doing.
+void quitOnTermination(QCoreApplication &app)
+{
+    if (::pipe2(terminationPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        return; // the default action stays
+    auto *notifier = new QSocketNotifier(terminationPipe[0], QSocketNotifier::Read, &app);
+    QObject::connect(notifier, &QSocketNotifier::activated, &app, [notifier] {
+        notifier->setEnabled(false);
+        QCoreApplication::quit();
+    });
+    struct sigaction action = {};
+    action.sa_handler = onTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+}
 
 QPixmap splashPicture()
 {
@@ -54,6 +87,7 @@ int main(int argc, char *argv[])
     QApplication::setOrganizationName(QStringLiteral("brannik"));
     // Matches the installed desktop entry, so desktop shells find the icon and the name.
     QGuiApplication::setDesktopFileName(QLatin1String(nubeska::buildsettings::applicationId));
+    quitOnTermination(app);
     toolkit::theme::apply(app);
     QApplication::setWindowIcon(appIcon());
 

@@ -4,35 +4,249 @@
 #include "myhttpoverrides.h"
 
 #include <QCoreApplication>
+#include <QList>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
 #include <QPromise>
 
-#include <memory>
+#include <algorithm>
+#include <functional>
 
 namespace nubeska {
 
 namespace {
 
-QNetworkAccessManager *sharedClient()
+/// Whether a finished reply is an answer of the server. Any status is; what Qt reports besides
+/// it only matters when it says the exchange itself broke (connection, TLS, redirects, a body
+/// cut short), or when it comes with a success status, which Qt never turns into an error.
+bool isAnswer(const QVariant &status, QNetworkReply::NetworkError error)
 {
-    // One client for the whole run keeps connections alive between the page and the chart.
-    static QPointer<QNetworkAccessManager> client;
-    if (!client)
-        client = MyHttpOverrides::global().createHttpClient(QCoreApplication::instance());
-    return client;
+    const int code = status.isValid() ? status.toInt() : 0;
+    if (code <= 0)
+        return false;
+    if (error == QNetworkReply::NoError)
+        return true;
+    const bool exchangeBroke = (error >= QNetworkReply::ConnectionRefusedError &&
+                                error <= QNetworkReply::UnknownNetworkError) ||
+                               (error >= QNetworkReply::ProxyConnectionRefusedError &&
+                                error <= QNetworkReply::ProxyTimeoutError) ||
+                               error == QNetworkReply::UnknownProxyError;
+    if (exchangeBroke)
+        return false;
+    return code < 200 || code > 299;
 }
 
-QString errorText(QNetworkReply *reply)
+/// One GET from the moment it is asked for to its outcome. It reads the body as it arrives into
+/// its own buffer and counts it against the size cap, since Qt's buffers are bounded by the
+/// client only as long as somebody reads.
+class Transfer : public QObject
 {
-    if (reply->property("nubeska.oversized").toBool())
-        return QStringLiteral("Response larger than %1 bytes")
-            .arg(MyHttpOverrides::maxResponseBytes);
-    return reply->errorString();
-}
+public:
+    Transfer(const QUrl &url, QObject *parent)
+        : QObject(parent)
+        , m_url(url)
+    {
+        m_promise.start();
+    }
+
+    [[nodiscard]] QFuture<HttpResponse> future() { return m_promise.future(); }
+    [[nodiscard]] bool isUnderWay() const { return m_underWay; }
+
+    /// Hands the request to `client`; from here on its timeouts run.
+    void start(QNetworkAccessManager *client)
+    {
+        m_underWay = true;
+        QNetworkReply *reply = client->get(QNetworkRequest(m_url));
+        m_reply = reply;
+        m_limit = MyHttpOverrides::responseLimit(reply);
+        connect(reply, &QIODevice::readyRead, this, &Transfer::readAvailable);
+        connect(reply, &QNetworkReply::finished, this, &Transfer::replyFinished);
+    }
+
+    void cancel()
+    {
+        if (m_ended)
+            return;
+        m_cancelled = true;
+        if (m_reply)
+            m_reply->abort(); // finishes the reply, and this transfer with it
+        else
+            fail(std::make_exception_ptr(RequestCancelled()));
+    }
+
+    /// Called when the transfer has ended, before its future does.
+    std::function<void(Transfer *)> onEnd;
+
+private:
+    void readAvailable()
+    {
+        while (m_reply && !m_tooLarge && m_reply->bytesAvailable() > 0) {
+            // One byte more than the cap is enough to know the body is too large.
+            const qint64 room = m_limit + 1 - m_body.size();
+            m_body += m_reply->read(std::min(m_reply->bytesAvailable(), room));
+            if (m_body.size() > m_limit) {
+                m_tooLarge = true;
+                m_body.clear();
+                MyHttpOverrides::failReply(m_reply, MyHttpOverrides::tooLargeMessage(m_limit));
+            }
+        }
+    }
+
+    void replyFinished()
+    {
+        readAvailable(); // whatever came with the end counts as well
+        QNetworkReply *reply = m_reply;
+        m_reply = nullptr;
+        if (!reply || m_ended)
+            return;
+        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        const QNetworkReply::NetworkError error = reply->error();
+        HttpResponse response;
+        response.statusCode = status.isValid() ? status.toInt() : 0;
+        for (const auto &[name, value] : reply->rawHeaderPairs())
+            response.headers.insert(name.toLower(), value);
+        const QString boundFailure = MyHttpOverrides::replyFailure(reply);
+        QString failure = reply->errorString();
+        // Qt ends a silent transfer by aborting it, which reads as a cancellation.
+        if (error == QNetworkReply::OperationCanceledError && reply->manager())
+            failure = MyHttpOverrides::silenceMessage(reply->manager()->transferTimeout());
+        reply->deleteLater();
+
+        if (m_cancelled)
+            fail(std::make_exception_ptr(RequestCancelled()));
+        else if (m_tooLarge)
+            fail(std::make_exception_ptr(HttpError(MyHttpOverrides::tooLargeMessage(m_limit))));
+        else if (!boundFailure.isEmpty())
+            fail(std::make_exception_ptr(HttpError(boundFailure)));
+        else if (!isAnswer(status, error))
+            fail(std::make_exception_ptr(HttpError(failure)));
+        else
+            succeed(std::move(response));
+    }
+
+    void succeed(HttpResponse response)
+    {
+        response.body = std::exchange(m_body, {});
+        if (!beginEnd())
+            return;
+        m_promise.addResult(std::move(response));
+        m_promise.finish();
+    }
+
+    void fail(std::exception_ptr error)
+    {
+        m_body.clear();
+        if (!beginEnd())
+            return;
+        m_promise.setException(error);
+        m_promise.finish();
+    }
+
+    bool beginEnd()
+    {
+        if (m_ended)
+            return false;
+        m_ended = true;
+        deleteLater();
+        if (onEnd)
+            onEnd(this);
+        return true;
+    }
+
+    QUrl m_url;
+    QPromise<HttpResponse> m_promise;
+    QPointer<QNetworkReply> m_reply;
+    QByteArray m_body;
+    qint64 m_limit = MyHttpOverrides::maxResponseBytes;
+    bool m_underWay = false;
+    bool m_tooLarge = false;
+    bool m_cancelled = false;
+    bool m_ended = false;
+};
+
+/// The one client of the run, and the requests that wait for a place under way.
+class Dispatcher : public QObject
+{
+public:
+    using QObject::QObject;
+
+    static Dispatcher &instance()
+    {
+        static QPointer<Dispatcher> dispatcher;
+        if (!dispatcher)
+            dispatcher = new Dispatcher(QCoreApplication::instance());
+        return *dispatcher;
+    }
+
+    void enqueue(Transfer *transfer)
+    {
+        transfer->onEnd = [this](Transfer *ended) {
+            if (ended->isUnderWay())
+                --m_underWay;
+            else
+                m_waiting.removeOne(ended);
+            pump();
+        };
+        m_waiting.append(transfer);
+        pump();
+    }
+
+private:
+    QNetworkAccessManager *client()
+    {
+        // One client for the whole run keeps connections alive between the page and the chart.
+        // A new factory (tests install their own) gets a new one; the old one stays with its
+        // requests until the end.
+        if (!m_client || m_generation != MyHttpOverrides::globalGeneration()) {
+            m_client = MyHttpOverrides::global().createHttpClient(this);
+            m_generation = MyHttpOverrides::globalGeneration();
+        }
+        return m_client;
+    }
+
+    void pump()
+    {
+        while (m_underWay < maxRequestsUnderWay && !m_waiting.isEmpty()) {
+            Transfer *next = m_waiting.takeFirst();
+            ++m_underWay;
+            next->start(client());
+        }
+    }
+
+    QPointer<QNetworkAccessManager> m_client;
+    int m_generation = -1;
+    QList<Transfer *> m_waiting;
+    int m_underWay = 0;
+};
 
 } // namespace
+
+struct RequestGroup::State
+{
+    bool cancelled = false;
+    QList<QPointer<Transfer>> members;
+};
+
+RequestGroup::RequestGroup()
+    : d(std::make_shared<State>())
+{
+}
+
+void RequestGroup::cancel() const
+{
+    d->cancelled = true;
+    const QList<QPointer<Transfer>> members = std::exchange(d->members, {});
+    for (const QPointer<Transfer> &transfer : members) {
+        if (transfer)
+            transfer->cancel();
+    }
+}
+
+bool RequestGroup::isCancelled() const
+{
+    return d->cancelled;
+}
 
 std::optional<QByteArray> HttpResponse::header(const QByteArray &lowerCaseName) const
 {
@@ -42,48 +256,26 @@ std::optional<QByteArray> HttpResponse::header(const QByteArray &lowerCaseName) 
     return *it;
 }
 
-QFuture<HttpResponse> httpGet(const QUrl &url)
+QFuture<HttpResponse> httpGet(const QUrl &url, const RequestGroup &group)
 {
-    auto promise = std::make_shared<QPromise<HttpResponse>>();
-    promise->start();
-    QFuture<HttpResponse> future = promise->future();
-
-    if (!url.isValid() || url.isRelative()) {
-        promise->setException(std::make_exception_ptr(
+    if (group.isCancelled())
+        return QtFuture::makeExceptionalFuture<HttpResponse>(
+            std::make_exception_ptr(RequestCancelled()));
+    // Addresses may come from the remote configuration: nothing but the web is fetched, never a
+    // local file.
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.isRelative() || url.host().isEmpty() ||
+        (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+        return QtFuture::makeExceptionalFuture<HttpResponse>(std::make_exception_ptr(
             HttpError(QStringLiteral("Invalid URL: %1").arg(url.toString()))));
-        promise->finish();
-        return future;
     }
 
-    QNetworkReply *reply = sharedClient()->get(QNetworkRequest(url));
-    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, promise] {
-        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        const QNetworkReply::NetworkError error = reply->error();
-        HttpResponse response;
-        response.statusCode = status.isValid() ? status.toInt() : 0;
-        for (const auto &[name, value] : reply->rawHeaderPairs())
-            response.headers.insert(name.toLower(), value);
-        const QString failure = errorText(reply);
-        reply->deleteLater();
-
-        // An HTTP error status is still an answer; only a missing or broken exchange fails.
-        const auto inRange = [error](QNetworkReply::NetworkError first,
-                                     QNetworkReply::NetworkError last) {
-            return error >= first && error <= last;
-        };
-        const bool answered =
-            status.isValid() &&
-            (error == QNetworkReply::NoError ||
-             inRange(QNetworkReply::ContentAccessDenied, QNetworkReply::UnknownContentError) ||
-             inRange(QNetworkReply::InternalServerError, QNetworkReply::UnknownServerError));
-        if (!answered) {
-            promise->setException(std::make_exception_ptr(HttpError(failure)));
-        } else {
-            response.body = reply->readAll();
-            promise->addResult(std::move(response));
-        }
-        promise->finish();
-    });
+    Dispatcher &dispatcher = Dispatcher::instance();
+    auto *transfer = new Transfer(url, &dispatcher);
+    group.d->members.removeAll(nullptr);
+    group.d->members.append(transfer);
+    QFuture<HttpResponse> future = transfer->future();
+    dispatcher.enqueue(transfer);
     return future;
 }
 

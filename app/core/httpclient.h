@@ -6,6 +6,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <memory>
 #include <optional>
 #include <stdexcept>
 
@@ -21,7 +22,8 @@ struct HttpResponse
     [[nodiscard]] std::optional<QByteArray> header(const QByteArray &lowerCaseName) const;
 };
 
-/// A request that ended without an answer (no connection, TLS failure, timeout, size cap).
+/// A request that ended without an answer: an address that is no http(s) URL, no connection,
+/// a TLS failure, a broken transfer, silence, the deadline, or a body above the size cap.
 class HttpError : public std::runtime_error
 {
 public:
@@ -32,9 +34,46 @@ public:
     [[nodiscard]] QString message() const { return QString::fromStdString(what()); }
 };
 
-/// GET of `url` through the process-wide client factory, without headers of our own. Fails with
-/// HttpError when there is no answer; any status code is an answer.
-[[nodiscard]] QFuture<HttpResponse> httpGet(const QUrl &url);
+/// A request whose group was cancelled before it ended. Nobody waits for its outcome, so it is
+/// no failure to report.
+class RequestCancelled : public std::runtime_error
+{
+public:
+    RequestCancelled()
+        : std::runtime_error("The request was cancelled")
+    {
+    }
+};
+
+class RequestGroup;
+QFuture<HttpResponse> httpGet(const QUrl &url, const RequestGroup &group);
+
+/// Requests that end together. cancel() aborts those of the group still waiting or under way
+/// (their futures fail with RequestCancelled), and a request started in a cancelled group fails
+/// at once. Copies share the group.
+class RequestGroup
+{
+public:
+    RequestGroup();
+
+    void cancel() const;
+    [[nodiscard]] bool isCancelled() const;
+
+private:
+    friend QFuture<HttpResponse> httpGet(const QUrl &url, const RequestGroup &group);
+    struct State;
+    std::shared_ptr<State> d;
+};
+
+/// GET of `url` through the process-wide client factory, without headers of our own. Any reply
+/// with an HTTP status is an answer, whatever the status; the future fails with HttpError when
+/// there is none. At most `maxRequestsUnderWay` requests are under way at once; the others wait
+/// in order, and their timeouts start only when they go out.
+[[nodiscard]] QFuture<HttpResponse> httpGet(const QUrl &url, const RequestGroup &group = {});
+
+/// Fewer than the connections Qt opens per host, so a request handed to the client goes out at
+/// once instead of waiting inside it with its transfer timeout running.
+inline constexpr int maxRequestsUnderWay = 4;
 
 /// The body as text in the charset that the content type names (Latin-1 when it names none);
 /// nothing when that charset is unknown.

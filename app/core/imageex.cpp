@@ -10,15 +10,15 @@
 
 namespace nubeska {
 
-QFuture<bool> ImageEx::_loadNetworkImage(const QString &url)
+QFuture<bool> ImageEx::_loadNetworkImage(const QString &url, const RequestGroup &requests)
 {
     const QUrl parsed(url, QUrl::StrictMode);
     if (!parsed.isValid() || parsed.isRelative()) {
         return QtFuture::makeExceptionalFuture<bool>(
             std::make_exception_ptr(HttpError(QStringLiteral("Invalid URL: %1").arg(url))));
     }
-    return httpGet(parsed).then(
-        [this, alive = std::weak_ptr(m_lifetime)](const HttpResponse &response) {
+    return httpGet(parsed, requests)
+        .then([this, alive = std::weak_ptr(m_lifetime)](const HttpResponse &response) {
             if (alive.expired())
                 throw ImageExError("The container is gone");
             if (response.statusCode != 200)
@@ -30,17 +30,18 @@ QFuture<bool> ImageEx::_loadNetworkImage(const QString &url)
         });
 }
 
-QFuture<bool> ImageEx::loadNetworkImage(const QString &url)
+QFuture<bool> ImageEx::loadNetworkImage(const QString &url, const RequestGroup &requests)
 {
     // Runs straight on from the download's continuation, so no other answer is handled between
     // storing the bytes and decoding them.
-    return _loadNetworkImage(url).then([this, alive = std::weak_ptr(m_lifetime)](bool stored) {
-        if (alive.expired())
-            throw ImageExError("The container is gone");
-        if (stored)
-            image = decode(*bytes);
-        return stored;
-    });
+    return _loadNetworkImage(url, requests)
+        .then([this, alive = std::weak_ptr(m_lifetime)](bool stored) {
+            if (alive.expired())
+                throw ImageExError("The container is gone");
+            if (stored)
+                image = decode(*bytes);
+            return stored;
+        });
 }
 
 QByteArray ImageEx::rasterFormat(const QByteArray &data)

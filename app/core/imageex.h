@@ -1,6 +1,7 @@
 #pragma once
 
 #include "displaypicture.h"
+#include "httpclient.h"
 
 #include <QByteArray>
 #include <QFuture>
@@ -40,10 +41,13 @@ public:
 
     /// Downloads and decodes: true when a status 200 answer was stored and decoded (the picture
     /// is absent when the bytes are not one), false for another status. Fails for a URL that
-    /// does not parse, a request without an answer, and an answer without a content type.
-    [[nodiscard]] QFuture<bool> loadNetworkImage(const QString &url);
+    /// does not parse, a request without an answer, and an answer without a content type. The
+    /// request belongs to `requests`, which can cancel it.
+    [[nodiscard]] QFuture<bool> loadNetworkImage(const QString &url,
+                                                 const RequestGroup &requests = {});
     /// The download step alone: stores the body, does not decode.
-    [[nodiscard]] QFuture<bool> _loadNetworkImage(const QString &url);
+    [[nodiscard]] QFuture<bool> _loadNetworkImage(const QString &url,
+                                                  const RequestGroup &requests = {});
 
     /// Replaces the picture by the rectangle that starts at row 120, `width` by `height`,
     /// clamped to the picture. Throws ImageExError without a picture.

@@ -7,6 +7,9 @@
 #include "imageex.h"
 #include "meteopage.h"
 
+#include <QCoreApplication>
+#include <QFutureWatcher>
+#include <QPromise>
 #include <QUrl>
 
 namespace nubeska {
@@ -33,7 +36,21 @@ public:
     }
 };
 
+void logFailedRequest(const HttpError &error)
+{
+    debugPrintEx(QStringLiteral("<!> Error during HTTP request: ") + error.message());
+}
+
 } // namespace
+
+/// One run: the requests it has under way and the outcome its caller holds.
+struct LoadingSequence::Run
+{
+    RequestGroup requests;
+    QPromise<DisplayPicture> outcome;
+
+    [[nodiscard]] bool cancelled() const { return requests.isCancelled() || outcome.isCanceled(); }
+};
 
 LoadingSequence::LoadingSequence(ImageEx &container, qint64 &lastLoadMillis,
                                  QString forecastBaseUrl)
@@ -41,6 +58,15 @@ LoadingSequence::LoadingSequence(ImageEx &container, qint64 &lastLoadMillis,
     , m_lastLoadMillis(lastLoadMillis)
     , m_forecastBaseUrl(std::move(forecastBaseUrl))
 {
+}
+
+LoadingSequence::~LoadingSequence()
+{
+    m_lifetime.reset(); // what runs on from here sees the owner gone
+    for (const std::weak_ptr<Run> &weak : m_runs) {
+        if (const std::shared_ptr<Run> run = weak.lock())
+            run->requests.cancel();
+    }
 }
 
 QString LoadingSequence::pageURL() const
@@ -58,17 +84,39 @@ QString LoadingSequence::makeURL() const
 
 QFuture<DisplayPicture> LoadingSequence::getPage()
 {
+    auto run = std::make_shared<Run>();
+    run->outcome.start();
+    QFuture<DisplayPicture> outcome = run->outcome.future();
+    std::erase_if(m_runs, [](const std::weak_ptr<Run> &weak) { return weak.expired(); });
+    m_runs.push_back(run);
+
+    // A cancel of the outcome aborts what the run still has in flight. The watcher goes with the
+    // outcome's end, or with the application.
+    auto *watcher = new QFutureWatcher<DisplayPicture>(QCoreApplication::instance());
+    QObject::connect(watcher, &QFutureWatcherBase::canceled, watcher,
+                     [requests = run->requests] { requests.cancel(); });
+    QObject::connect(watcher, &QFutureWatcherBase::finished, watcher, &QObject::deleteLater);
+    watcher->setFuture(outcome);
+
     const QString pageUrl = pageURL();
     debugPrintEx(QStringLiteral("-> getPage(mainpage):  ") + pageUrl);
 
-    return httpGet(QUrl(pageUrl))
-        .onFailed([](const HttpError &error) -> HttpResponse {
-            debugPrintEx(QStringLiteral("<!> Error during HTTP request: ") + error.message());
-            throw HttpError(error.message());
+    const auto goOn = [run, alive = std::weak_ptr(m_lifetime)] {
+        if (alive.expired())
+            throw OwnerGone();
+        if (run->cancelled())
+            throw RequestCancelled();
+    };
+
+    // A run that has been cancelled reports nothing, not even a failure that crossed the cancel.
+    httpGet(QUrl(pageUrl), run->requests)
+        .onFailed([run](const HttpError &error) -> HttpResponse {
+            if (!run->cancelled())
+                logFailedRequest(error);
+            throw;
         })
-        .then([this, alive = std::weak_ptr(m_lifetime)](const HttpResponse &page) -> QFuture<bool> {
-            if (alive.expired())
-                throw OwnerGone();
+        .then([this, run, goOn](const HttpResponse &page) -> QFuture<bool> {
+            goOn();
             // Another status shows what the container already holds, as it is.
             if (page.statusCode != 200)
                 return QtFuture::makeReadyFuture(false);
@@ -80,14 +128,34 @@ QFuture<DisplayPicture> LoadingSequence::getPage()
 
             const QString chartUrl = makeURL();
             debugPrintEx(QStringLiteral("-> getImage(forecast):  ") + chartUrl);
-            return m_container.loadNetworkImage(chartUrl);
+            return m_container.loadNetworkImage(chartUrl, run->requests)
+                .onFailed([run](const HttpError &error) -> bool {
+                    if (!run->cancelled())
+                        logFailedRequest(error);
+                    throw;
+                });
         })
         .unwrap()
-        .then([this, alive = std::weak_ptr(m_lifetime)](bool chartDelivered) {
-            if (alive.expired())
-                throw OwnerGone();
+        .then([this, goOn](bool chartDelivered) {
+            goOn();
             return finishRun(chartDelivered);
+        })
+        .then([run](const DisplayPicture &picture) {
+            run->outcome.addResult(picture);
+            run->outcome.finish();
+        })
+        .onFailed([run] {
+            // Called inside the handler of the run's failure.
+            run->outcome.setException(std::current_exception());
+            run->outcome.finish();
         });
+    return outcome;
+}
+
+void cancelRun(const QFuture<DisplayPicture> &run)
+{
+    if (!run.isFinished())
+        QFuture<DisplayPicture>(run).cancel();
 }
 
 DisplayPicture LoadingSequence::finishRun(bool chartDelivered) const

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 namespace nubeska {
 
@@ -13,16 +14,24 @@ class ImageEx;
 
 /// One road from the service page to a picture ready for display: page request, run stamp,
 /// chart URL, chart download into the shared container, size record, optional banner crop.
-/// Every run reads the current city and template at the moment it fills a URL; runs are never
-/// cancelled, and the last one to write wins.
+/// Every run reads the current city and template at the moment it fills a URL; overlapping runs
+/// all go on, and the last one to write wins.
 class LoadingSequence
 {
 public:
     /// `container` and `lastLoadMillis` belong to the caller and must outlive every run.
     LoadingSequence(ImageEx &container, qint64 &lastLoadMillis, QString forecastBaseUrl);
+    /// Cancels the runs still under way: they end as failures and touch nothing more.
+    ~LoadingSequence();
+    LoadingSequence(const LoadingSequence &) = delete;
+    LoadingSequence &operator=(const LoadingSequence &) = delete;
 
     /// Starts a run. Fails when the page request gets no answer, when the page text cannot be
     /// decoded, when the chart download fails, and when no picture is left to show.
+    ///
+    /// Cancelling the returned future (QFuture::cancel) ends the run where it stands: its requests
+    /// are aborted, and it writes and logs nothing more. Whoever replaces a run by a newer one
+    /// cancels it, so the newer one does not wait behind requests whose outcome nobody reads.
     [[nodiscard]] QFuture<DisplayPicture> getPage();
 
     /// Refreshes `cacheBuster` from the clock and fills the chart URL template.
@@ -32,14 +41,22 @@ public:
     [[nodiscard]] QString pageURL() const;
 
 private:
+    struct Run;
+
     [[nodiscard]] DisplayPicture finishRun(bool chartDelivered) const;
 
     /// Runs outlive nothing they write to: continuations check this before touching the
     /// container or the caller's fields.
     std::shared_ptr<const char> m_lifetime = std::make_shared<const char>('\0');
+    std::vector<std::weak_ptr<Run>> m_runs;
     ImageEx &m_container;
     qint64 &m_lastLoadMillis;
     QString m_forecastBaseUrl;
 };
+
+/// Cancels `run`, a future of LoadingSequence::getPage, unless it has already ended. (Qt 6.4
+/// follows stale continuation data when a future that has ended, continuations and all, is
+/// cancelled; an ended run has nothing left to stop anyway.)
+void cancelRun(const QFuture<DisplayPicture> &run);
 
 } // namespace nubeska

@@ -8,6 +8,7 @@
 #include "testsupport.h"
 
 #include <QElapsedTimer>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace nubeska;
@@ -38,11 +39,10 @@ Outcome await(QFuture<DisplayPicture> future, int timeoutMs = 15000)
     outcome.finished = future.isFinished();
     if (!outcome.finished)
         return outcome;
-    try {
-        outcome.pictureSize = future.result().size();
-        outcome.succeeded = true;
-    } catch (...) {
-    }
+    if (future.resultCount() == 0) // failed, or cancelled
+        return outcome;
+    outcome.pictureSize = future.result().size();
+    outcome.succeeded = true;
     return outcome;
 }
 
@@ -50,6 +50,32 @@ Behaviour fault(Fault f, int status = 200)
 {
     return Behaviour{f, status, 0};
 }
+
+Behaviour stream(Fault framing, qint64 size)
+{
+    Behaviour behaviour{framing};
+    behaviour.bodySize = size;
+    return behaviour;
+}
+
+Behaviour drip(int intervalMs)
+{
+    Behaviour behaviour{Fault::Drip};
+    behaviour.intervalMs = intervalMs;
+    return behaviour;
+}
+
+// Short bounds, so that silence and a drip end a run within a test's patience.
+constexpr int silenceMs = 1500;
+constexpr int deadlineMs = 4000;
+
+void useShortBounds()
+{
+    MyHttpOverrides::setGlobal(std::make_unique<MyHttpOverrides>(
+        MyHttpOverrides::Limits{silenceMs, deadlineMs, MyHttpOverrides::maxResponseBytes}));
+}
+
+const QString errorPrefix = QStringLiteral("<!> Error during HTTP request: ");
 
 } // namespace
 
@@ -89,10 +115,7 @@ private:
     }
 
 private slots:
-    void initTestCase()
-    {
-        MyHttpOverrides::setGlobal(std::make_unique<testsupport::ImpatientOverrides>(1500));
-    }
+    void initTestCase() { useShortBounds(); }
 
     void init()
     {
@@ -158,30 +181,62 @@ private slots:
         QTest::addColumn<QString>("runDate");  // forecastRunDate afterwards
         QTest::addColumn<QString>("sizeLine"); // "-> Image size: " line, or empty
         QTest::addColumn<bool>("loadRecorded");
+        QTest::addColumn<QString>("error"); // the failed request's log text; "*": any; "": none
 
         const QString stamp = QStringLiteral("2025010712");
-        QTest::newRow("page 404") << fault(Fault::Status, 404) << Behaviour{} << ""
-                                  << "" << false;
+        const QString tooLarge = QStringLiteral("Response larger than 16777216 bytes");
+        const QString silent = QStringLiteral("No data received for 1.5 s");
+        const QString tooSlow = QStringLiteral("No complete answer within 4 s");
+        constexpr qint64 GiB = qint64(1) << 30;
+
+        // An answer with any status other than 200 is an answer: no log line, no chart.
+        for (const int status : {302, 305, 308, 400, 404, 407, 418, 500}) {
+            QTest::addRow("page %d", status) << fault(Fault::Status, status) << Behaviour{} << ""
+                                             << "" << false << "";
+        }
         QTest::newRow("page in an unknown charset") << fault(Fault::BadCharset) << Behaviour{} << ""
-                                                    << "" << false;
+                                                    << "" << false << "";
         QTest::newRow("page truncated") << fault(Fault::Truncated) << Behaviour{} << ""
-                                        << "" << false;
+                                        << "" << false << "*";
         QTest::newRow("page never answers") << fault(Fault::Hang) << Behaviour{} << ""
-                                            << "" << false;
-        QTest::newRow("chart 404")
-            << Behaviour{} << fault(Fault::Status, 404) << stamp << "" << false;
+                                            << "" << false << silent;
+        QTest::newRow("page dripping") << drip(100) << Behaviour{} << ""
+                                       << "" << false << tooSlow;
+        QTest::newRow("page of 1 GiB with a length")
+            << stream(Fault::Stream, GiB) << Behaviour{} << ""
+            << "" << false << tooLarge;
+        QTest::newRow("page of 1 GiB ended by close")
+            << stream(Fault::StreamClose, GiB) << Behaviour{} << ""
+            << "" << false << tooLarge;
+        QTest::newRow("page of 1 GiB chunked")
+            << stream(Fault::StreamChunked, GiB) << Behaviour{} << ""
+            << "" << false << tooLarge;
+
+        for (const int status : {302, 400, 404, 418}) {
+            QTest::addRow("chart %d", status)
+                << Behaviour{} << fault(Fault::Status, status) << stamp << "" << false << "";
+        }
         QTest::newRow("chart without content type")
-            << Behaviour{} << fault(Fault::NoContentType) << stamp << "" << false;
+            << Behaviour{} << fault(Fault::NoContentType) << stamp << "" << false << "";
         QTest::newRow("chart is an HTML page")
-            << Behaviour{} << fault(Fault::HtmlBody) << stamp << "-> Image size: 0x0" << true;
+            << Behaviour{} << fault(Fault::HtmlBody) << stamp << "-> Image size: 0x0" << true << "";
         QTest::newRow("chart claims 30000x30000 pixels")
-            << Behaviour{} << fault(Fault::HugePicture) << stamp << "-> Image size: 0x0" << true;
+            << Behaviour{} << fault(Fault::HugePicture) << stamp << "-> Image size: 0x0" << true
+            << "";
         QTest::newRow("chart body of 50 MiB")
-            << Behaviour{} << fault(Fault::HugeBody) << stamp << "" << false;
+            << Behaviour{} << fault(Fault::HugeBody) << stamp << "" << false << tooLarge;
+        QTest::newRow("chart of 1 GiB with a length")
+            << Behaviour{} << stream(Fault::Stream, GiB) << stamp << "" << false << tooLarge;
+        QTest::newRow("chart of 1 GiB ended by close")
+            << Behaviour{} << stream(Fault::StreamClose, GiB) << stamp << "" << false << tooLarge;
+        QTest::newRow("chart of 1 GiB chunked")
+            << Behaviour{} << stream(Fault::StreamChunked, GiB) << stamp << "" << false << tooLarge;
         QTest::newRow("chart truncated")
-            << Behaviour{} << fault(Fault::Truncated) << stamp << "" << false;
+            << Behaviour{} << fault(Fault::Truncated) << stamp << "" << false << "*";
         QTest::newRow("chart never answers")
-            << Behaviour{} << fault(Fault::Hang) << stamp << "" << false;
+            << Behaviour{} << fault(Fault::Hang) << stamp << "" << false << silent;
+        QTest::newRow("chart dripping")
+            << Behaviour{} << drip(100) << stamp << "" << false << tooSlow;
     }
 
     void firstRunFailures()
@@ -191,6 +246,7 @@ private slots:
         QFETCH(QString, runDate);
         QFETCH(QString, sizeLine);
         QFETCH(bool, loadRecorded);
+        QFETCH(QString, error);
         m_server->setBehaviour(Endpoint::Page, page);
         m_server->setBehaviour(Endpoint::Chart, chart);
 
@@ -198,10 +254,32 @@ private slots:
         QVERIFY(outcome.finished);
         QVERIFY(!outcome.succeeded);
         QCOMPARE(forecastRunDate, runDate);
+        QCOMPARE(m_server->requests(Endpoint::Chart).size(), runDate.isEmpty() ? 0 : 1);
         QCOMPARE(logLinesWith("-> Image size: "),
                  sizeLine.isEmpty() ? QStringList{} : QStringList{sizeLine});
         QCOMPARE(imageWidth, 0);
         QCOMPARE(m_lastLoadMillis, loadRecorded ? fixedMicros / 1000 : 0);
+        const QStringList errors = logLinesWith(errorPrefix);
+        if (error.isEmpty()) {
+            QCOMPARE(errors, QStringList{});
+        } else {
+            QCOMPARE(errors.size(), 1);
+            if (error == QLatin1String("*"))
+                QVERIFY(errors.first().size() > errorPrefix.size());
+            else
+                QCOMPARE(errors.first(), errorPrefix + error);
+        }
+    }
+
+    void unparsableChartTemplateIsALoggedFailure()
+    {
+        mgramUrlTemplate = base() + QStringLiteral("/um/metco/mgram pict.php?row=%row%");
+        const Outcome outcome = await(run());
+        QVERIFY(outcome.finished);
+        QVERIFY(!outcome.succeeded);
+        QCOMPARE(logLinesWith(errorPrefix), QStringList{errorPrefix + "Invalid URL: " + base() +
+                                                        "/um/metco/mgram pict.php?row=339"});
+        QCOMPARE(m_server->requests(Endpoint::Chart).size(), 0);
     }
 
     void transportErrorsAreLogged_data()
@@ -240,18 +318,22 @@ private slots:
     void laterAnswersOtherThan200ShowTheEarlierPictureUnchanged_data()
     {
         QTest::addColumn<Endpoint>("failing");
-        QTest::newRow("page 404") << Endpoint::Page;
-        QTest::newRow("chart 404") << Endpoint::Chart;
+        QTest::addColumn<int>("status");
+        for (const int status : {302, 400, 404, 407, 418}) {
+            QTest::addRow("page %d", status) << Endpoint::Page << status;
+            QTest::addRow("chart %d", status) << Endpoint::Chart << status;
+        }
     }
 
     void laterAnswersOtherThan200ShowTheEarlierPictureUnchanged()
     {
         QFETCH(Endpoint, failing);
+        QFETCH(int, status);
         adsRemoved = true;
         QVERIFY(await(run()).succeeded);
         const qint64 firstLoad = m_lastLoadMillis;
 
-        m_server->setBehaviour(failing, fault(Fault::Status, 404));
+        m_server->setBehaviour(failing, fault(Fault::Status, status));
         m_server->setFixedRun(QStringLiteral("2025010718"));
         Clock::setSource([] { return fixedMicros + 90'000'000; });
         m_log.clear();
@@ -263,9 +345,11 @@ private slots:
         QCOMPARE(imageHeight, 660);
         QCOMPARE(m_lastLoadMillis, firstLoad);
         QVERIFY(logLinesWith("-> Image size: ").isEmpty());
+        QCOMPARE(logLinesWith(errorPrefix), QStringList{});
         // A page answer other than 200 ends the run before the stamp is read.
         QCOMPARE(forecastRunDate, failing == Endpoint::Page ? QStringLiteral("2025010712")
                                                             : QStringLiteral("2025010718"));
+        QCOMPARE(m_server->requests(Endpoint::Chart).size(), failing == Endpoint::Page ? 1 : 2);
     }
 
     void urlsReadTheCityWhenTheyAreFilled()
@@ -280,25 +364,62 @@ private slots:
         QVERIFY(m_server->requests(Endpoint::Chart).value(0).query().contains("row=407&col=295"));
     }
 
-    void runsOutlivingTheirOwnerTouchNothing_data()
+    void runsOutlivingTheirOwnerEndAsFailures_data()
     {
         QTest::addColumn<Endpoint>("slow");
         QTest::newRow("gone while the page loads") << Endpoint::Page;
         QTest::newRow("gone while the chart loads") << Endpoint::Chart;
     }
 
-    void runsOutlivingTheirOwnerTouchNothing()
+    void runsOutlivingTheirOwnerEndAsFailures()
     {
         QFETCH(Endpoint, slow);
-        m_server->setBehaviour(slow, Behaviour{Fault::None, 200, 300});
+        // The answer never comes, and the silence bound is far beyond the wait below: only the
+        // owner's going can end the run.
+        MyHttpOverrides::setGlobal(std::make_unique<MyHttpOverrides>());
+        m_server->setBehaviour(slow, fault(Fault::Hang));
         QFuture<DisplayPicture> future = run();
-        if (slow == Endpoint::Chart)
-            QTRY_COMPARE(m_server->requests(Endpoint::Chart).size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->requests(slow).size(), 1, 10000);
         m_sequence.reset();
         m_container.reset();
-        const Outcome outcome = await(future);
+        const Outcome outcome = await(future, 10000);
+        useShortBounds();
         QVERIFY(outcome.finished);
         QVERIFY(!outcome.succeeded);
+        QCOMPARE(logLinesWith(errorPrefix), QStringList{});
+    }
+
+    void cancelledRunsStopTheirRequestsAndWriteNothing_data()
+    {
+        QTest::addColumn<Endpoint>("slow");
+        QTest::newRow("cancelled while the page loads") << Endpoint::Page;
+        QTest::newRow("cancelled while the chart loads") << Endpoint::Chart;
+    }
+
+    void cancelledRunsStopTheirRequestsAndWriteNothing()
+    {
+        QFETCH(Endpoint, slow);
+        MyHttpOverrides::setGlobal(std::make_unique<MyHttpOverrides>());
+        m_server->setBehaviour(slow, drip(100));
+        QSignalSpy ended(m_server.get(), &standin::StandInServer::answerEnded);
+        QFuture<DisplayPicture> future = run();
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->requests(slow).size(), 1, 10000);
+
+        cancelRun(future);
+        // The server sees the connection closed before the answer's end.
+        QTRY_VERIFY_WITH_TIMEOUT(!ended.isEmpty() && ended.last().at(0).value<Endpoint>() == slow,
+                                 10000);
+        QCOMPARE(ended.last().at(3).toBool(), false);
+        const Outcome outcome = await(future, 10000);
+        useShortBounds();
+        QVERIFY(outcome.finished);
+        QVERIFY(future.isCanceled());
+        QCOMPARE(logLinesWith(errorPrefix), QStringList{});
+        QCOMPARE(logLinesWith("-> getImage(forecast): ").size(), slow == Endpoint::Page ? 0 : 1);
+        QVERIFY(logLinesWith("-> Image size: ").isEmpty());
+        QCOMPARE(imageWidth, 0);
+        QCOMPARE(m_lastLoadMillis, 0);
+        QVERIFY(!m_container->bytes);
     }
 
     void overlappingRunsBothComplete()

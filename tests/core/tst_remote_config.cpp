@@ -1,13 +1,20 @@
+#include "core/global.h"
+#include "core/myhttpoverrides.h"
 #include "core/remoteconfig.h"
+#include "standinserver.h"
 
+#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QTest>
 
 using namespace nubeska;
 using remoteconfig::UpdateCheck;
+using standin::Behaviour;
+using standin::Fault;
 
 Q_DECLARE_METATYPE(std::optional<QString>)
 Q_DECLARE_METATYPE(remoteconfig::UpdateCheck)
+Q_DECLARE_METATYPE(standin::Behaviour)
 
 class RemoteConfigTest : public QObject
 {
@@ -87,6 +94,51 @@ private slots:
         QFETCH(UpdateCheck, expected);
         QCOMPARE(remoteconfig::checkForUpdate(remoteconfig::parseDocument(document), localBuild),
                  expected);
+    }
+
+    void fetchGivesTheBodyOnlyForAWholeAnswerWith200_data()
+    {
+        QTest::addColumn<Behaviour>("config");
+        QTest::addColumn<bool>("delivered");
+        const auto with = [](Fault fault, qint64 bodySize = 0, int intervalMs = 0) {
+            Behaviour behaviour{fault};
+            behaviour.bodySize = bodySize;
+            behaviour.intervalMs = intervalMs;
+            return behaviour;
+        };
+        constexpr qint64 GiB = qint64(1) << 30;
+        QTest::newRow("normal answer") << Behaviour{} << true;
+        for (const int status : {302, 400, 404, 407, 418, 500})
+            QTest::addRow("status %d", status) << Behaviour{Fault::Status, status} << false;
+        QTest::newRow("no answer") << with(Fault::Hang) << false;
+        QTest::newRow("dripping") << with(Fault::Drip, 0, 50) << false;
+        QTest::newRow("cut short") << with(Fault::Truncated) << false;
+        QTest::newRow("1 GiB with a length") << with(Fault::Stream, GiB) << false;
+        QTest::newRow("1 GiB ended by close") << with(Fault::StreamClose, GiB) << false;
+        QTest::newRow("1 GiB chunked") << with(Fault::StreamChunked, GiB) << false;
+    }
+
+    void fetchGivesTheBodyOnlyForAWholeAnswerWith200()
+    {
+        QFETCH(Behaviour, config);
+        QFETCH(bool, delivered);
+        MyHttpOverrides::setGlobal(
+            std::make_unique<MyHttpOverrides>(MyHttpOverrides::Limits{500, 1500, 1024 * 1024}));
+        const QByteArray document = R"({"build":"7","update_url":"true","url":"http://h/x"})";
+        standin::Options options;
+        options.port = 0;
+        options.configDocument = document;
+        options.config = config;
+        standin::StandInServer server(std::move(options));
+        QVERIFY2(server.listen(), qPrintable(server.errorString()));
+
+        const QFuture<QString> text = loadJSONData(server.baseUrl().toString());
+        QElapsedTimer timer;
+        timer.start();
+        while (!text.isFinished() && timer.elapsed() < 20000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QVERIFY(text.isFinished());
+        QCOMPARE(text.result(), delivered ? QString::fromUtf8(document) : QStringLiteral("{}"));
     }
 
     void updateCheckWithoutDocumentSaysNothing()

@@ -1,69 +1,13 @@
 // Runs the real executable against the real stand-in program, as a user would start them.
 
+#include "e2esupport.h"
+
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
-namespace {
-
-/// Collects a process's output lines as they come.
-class LineReader
-{
-public:
-    explicit LineReader(QProcess &process)
-        : m_process(process)
-    {
-    }
-
-    /// Waits until some line, from the first one on, matches `pattern`; its index, or nothing
-    /// after `timeoutMs`.
-    std::optional<qsizetype> waitFor(const QRegularExpression &pattern, int timeoutMs)
-    {
-        QElapsedTimer timer;
-        timer.start();
-        qsizetype checked = 0;
-        while (true) {
-            while (m_process.canReadLine())
-                m_lines << QString::fromUtf8(m_process.readLine()).trimmed();
-            for (; checked < m_lines.size(); ++checked) {
-                if (pattern.match(m_lines[checked]).hasMatch())
-                    return checked;
-            }
-            const qint64 left = timeoutMs - timer.elapsed();
-            if (left <= 0 || m_process.state() == QProcess::NotRunning)
-                return std::nullopt;
-            m_process.waitForReadyRead(int(std::min<qint64>(left, 100)));
-        }
-    }
-
-    [[nodiscard]] QString all() const { return m_lines.join(QLatin1Char('\n')); }
-
-private:
-    QProcess &m_process;
-    QStringList m_lines;
-};
-
-const QString stamp = QStringLiteral(R"(^\[\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2}\.\d{3}(\d{3})?\] )");
-
-QRegularExpression logLine(const QString &messagePattern)
-{
-    return QRegularExpression(stamp + messagePattern);
-}
-
-/// Starts the application offscreen with `configHome` as its configuration folder.
-void startApp(QProcess &app, const QString &configHome)
-{
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    app.setProcessEnvironment(env);
-    app.start(QStringLiteral(NUBESKA_APP_EXE), {});
-}
-
-} // namespace
+using namespace e2e;
 
 class EndToEndStartTest : public QObject
 {
@@ -72,13 +16,12 @@ class EndToEndStartTest : public QObject
 private slots:
     void startsAgainstTheStandInAndShowsTheChart()
     {
+        if (const auto taken = portTaken())
+            QSKIP(qPrintable(*taken));
         QProcess standin;
-        standin.setProcessChannelMode(QProcess::SeparateChannels);
-        standin.start(QStringLiteral(NUBESKA_STANDIN_EXE),
-                      {QStringLiteral("--port"), QStringLiteral("8765")});
         LineReader standinOut(standin);
-        QVERIFY2(standinOut.waitFor(QRegularExpression(QStringLiteral("listening on")), 10000),
-                 qPrintable(QString::fromUtf8(standin.readAllStandardError())));
+        const auto failed = startStandIn(standin, standinOut, {});
+        QVERIFY2(!failed, qPrintable(failed.value_or(QString())));
 
         QTemporaryDir home;
         QProcess app;
@@ -93,7 +36,7 @@ private slots:
             qPrintable(out.all()));
         QVERIFY(timer.elapsed() <= 3000);
 
-        const QString base = QStringLiteral("http://127.0.0.1:8765");
+        const QString base = baseUrl();
         const QString page = QRegularExpression::escape(
             "-> getPage(mainpage):  " + base +
             "/um/php/meteorogram_map_um.php?ntype=0u&row=339&col=241&lang=en");
@@ -115,10 +58,8 @@ private slots:
         }
 
         QVERIFY(app.state() == QProcess::Running);
-        app.terminate();
-        QVERIFY(app.waitForFinished(5000));
-        standin.terminate();
-        QVERIFY(standin.waitForFinished(5000));
+        QVERIFY(terminatesCleanly(app));
+        QVERIFY(stops(standin));
     }
 
     void aMissingFacilityIsReportedAndTheStartGoesOn()
@@ -137,8 +78,7 @@ private slots:
         const QString errors = QString::fromUtf8(app.readAllStandardError());
         QVERIFY2(errors.contains(QStringLiteral("Failed to register per-user folders: ")),
                  qPrintable(errors));
-        app.terminate();
-        QVERIFY(app.waitForFinished(5000));
+        QVERIFY(terminatesCleanly(app));
     }
 };
 

@@ -41,6 +41,7 @@ Fetched fetch(QNetworkAccessManager &manager, const QUrl &url, const FetchOption
     result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     result.hasContentType = reply->hasRawHeader("content-type");
     result.contentType = reply->rawHeader("content-type");
+    result.transferEncoding = reply->rawHeader("transfer-encoding");
     if (reply->hasRawHeader("content-length"))
         result.contentLength = reply->rawHeader("content-length").toLongLong();
     if (options.keepBody && reply->isOpen()) {

@@ -18,6 +18,7 @@ struct Fetched
     bool hasContentType = false;
     QByteArray contentType;
     qint64 contentLength = -1; // the announced length, -1 when none
+    QByteArray transferEncoding;
     QByteArray body;
     qint64 bytesReceived = 0; // counted even when the body is discarded
     qint64 elapsedMs = 0;

@@ -89,6 +89,10 @@ void TestExecutable::faultFlags_data()
         << QStringList{QStringLiteral("--page-fault"), QStringLiteral("html"),
                        QStringLiteral("--chart-width"), QStringLiteral("630")}
         << chart << 200 << QByteArray("image/png");
+    QTest::newRow("chunked chart of 1 MiB, answers reported")
+        << QStringList{QStringLiteral("--chart-fault"), QStringLiteral("stream-chunked:1M"),
+                       QStringLiteral("--verbose")}
+        << chart << 200 << QByteArray("image/png");
     QTest::newRow("config bad charset after a delay")
         << QStringList{QStringLiteral("--config-fault"), QStringLiteral("bad-charset"),
                        QStringLiteral("--config-delay"), QStringLiteral("300")}
@@ -118,6 +122,13 @@ void TestExecutable::faultFlags()
         QImage image;
         QVERIFY(image.loadFromData(reply.body));
         QCOMPARE(image.width(), 630);
+    }
+    if (arguments.contains(QStringLiteral("--verbose"))) {
+        QCOMPARE(reply.body.size(), 1024 * 1024);
+        QTRY_VERIFY_WITH_TIMEOUT(process.canReadLine(), 10000);
+        QCOMPARE(process.readLine(), QByteArray("chart: 200, 1048576 body bytes\n"));
+    } else {
+        QVERIFY(!process.canReadLine());
     }
     process.terminate();
     QVERIFY(process.waitForFinished(10000));

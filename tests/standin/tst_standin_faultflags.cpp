@@ -37,6 +37,22 @@ void TestFaultFlags::parsesFaultWords_data()
     QTest::newRow("truncated") << QStringLiteral("truncated") << ok(Fault::Truncated);
     QTest::newRow("huge-picture") << QStringLiteral("huge-picture") << ok(Fault::HugePicture);
     QTest::newRow("huge-body") << QStringLiteral("huge-body") << ok(Fault::HugeBody);
+    const auto sized = [](Fault fault, qint64 size) {
+        Behaviour behaviour{fault};
+        behaviour.bodySize = size;
+        return std::optional<Behaviour>(behaviour);
+    };
+    QTest::newRow("stream of 1 GiB")
+        << QStringLiteral("stream:1G") << sized(Fault::Stream, qint64(1) << 30);
+    QTest::newRow("stream-close of 64 KiB, upper case")
+        << QStringLiteral("Stream-Close:64K") << sized(Fault::StreamClose, 64 * 1024);
+    QTest::newRow("stream-chunked of 3 MiB")
+        << QStringLiteral("stream-chunked:3M") << sized(Fault::StreamChunked, 3 * 1024 * 1024);
+    QTest::newRow("stream of 1000 bytes")
+        << QStringLiteral("stream:1000") << sized(Fault::Stream, 1000);
+    Behaviour dripping{Fault::Drip};
+    dripping.intervalMs = 250;
+    QTest::newRow("drip") << QStringLiteral("drip:250") << std::optional<Behaviour>(dripping);
 
     const std::optional<Behaviour> rejected;
     QTest::newRow("status without a code") << QStringLiteral("status:") << rejected;
@@ -44,6 +60,14 @@ void TestFaultFlags::parsesFaultWords_data()
     QTest::newRow("status below 200") << QStringLiteral("status:100") << rejected;
     QTest::newRow("status above 599") << QStringLiteral("status:600") << rejected;
     QTest::newRow("unknown word") << QStringLiteral("explode") << rejected;
+    QTest::newRow("stream without a size") << QStringLiteral("stream") << rejected;
+    QTest::newRow("stream of 0 bytes") << QStringLiteral("stream:0") << rejected;
+    QTest::newRow("stream of a negative size") << QStringLiteral("stream:-5") << rejected;
+    QTest::newRow("stream in an unknown unit") << QStringLiteral("stream:1T") << rejected;
+    QTest::newRow("stream above 64 GiB") << QStringLiteral("stream-chunked:65G") << rejected;
+    QTest::newRow("drip without interval") << QStringLiteral("drip:") << rejected;
+    QTest::newRow("drip of 0 ms") << QStringLiteral("drip:0") << rejected;
+    QTest::newRow("status with a size") << QStringLiteral("hang:5") << rejected;
     QTest::newRow("empty") << QString() << rejected;
 }
 

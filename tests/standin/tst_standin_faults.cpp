@@ -69,6 +69,10 @@ private slots:
     void truncatedBodyIsAnError();
     void hugePictureIsSmallOnTheWire();
     void hugeBodyIs50MiB();
+    void streamedBodies_data();
+    void streamedBodies();
+    void dripSendsTheNormalBodyByteByByte();
+    void answerEndsWhenTheClientCloses();
     void delayHoldsBackTheAnswer_data();
     void delayHoldsBackTheAnswer();
     void faultsApplyPerEndpointAndFromTheNextRequest();
@@ -252,6 +256,77 @@ void TestFaults::hugeBodyIs50MiB()
     constexpr qint64 Size = 50 * 1024 * 1024;
     QCOMPARE(reply.contentLength, Size);
     QCOMPARE(reply.bytesReceived, Size);
+}
+
+void TestFaults::streamedBodies_data()
+{
+    QTest::addColumn<Endpoint>("endpoint");
+    QTest::addColumn<Fault>("framing");
+    QTest::addColumn<qint64>("size");
+    QTest::newRow("chart with a length") << Endpoint::Chart << Fault::Stream << qint64(3000000);
+    QTest::newRow("page ended by close") << Endpoint::Page << Fault::StreamClose << qint64(700001);
+    QTest::newRow("config chunked") << Endpoint::Config << Fault::StreamChunked << qint64(1 << 20);
+    QTest::newRow("chart chunked, shorter than a signature")
+        << Endpoint::Chart << Fault::StreamChunked << qint64(5);
+}
+
+void TestFaults::streamedBodies()
+{
+    QFETCH(Endpoint, endpoint);
+    QFETCH(Fault, framing);
+    QFETCH(qint64, size);
+    Behaviour behaviour{framing};
+    behaviour.bodySize = size;
+    m_server->setBehaviour(endpoint, behaviour);
+    QSignalSpy ended(m_server.get(), &StandInServer::answerEnded);
+    const Fetched reply = get(endpoint);
+    QVERIFY(reply.finished);
+    QCOMPARE(reply.error, QNetworkReply::NoError);
+    QCOMPARE(reply.status, 200);
+    QCOMPARE(reply.body.size(), size);
+    QCOMPARE(reply.contentLength, framing == Fault::Stream ? size : -1);
+    QCOMPARE(reply.transferEncoding,
+             framing == Fault::StreamChunked ? QByteArray("chunked") : QByteArray());
+    // The content type of the endpoint; a chart keeps the start of a PNG.
+    QCOMPARE(reply.contentType.isEmpty(), false);
+    if (endpoint == Endpoint::Chart)
+        QVERIFY(QByteArray("\x89PNG\r\n\x1a\n", 8).startsWith(reply.body.left(8)));
+    QVERIFY(ended.size() == 1 || ended.wait(10000));
+    QCOMPARE(ended.first().at(1).toInt(), 200);
+    QCOMPARE(ended.first().at(2).toLongLong(), size);
+    QCOMPARE(ended.first().at(3).toBool(), true);
+}
+
+void TestFaults::dripSendsTheNormalBodyByteByByte()
+{
+    const Fetched normal = get(Endpoint::Config);
+    Behaviour dripping{Fault::Drip};
+    dripping.intervalMs = 30;
+    m_server->setBehaviour(Endpoint::Config, dripping);
+    const Fetched dripped = get(Endpoint::Config);
+    QCOMPARE(dripped.status, 200);
+    QCOMPARE(dripped.body, normal.body);
+    QCOMPARE(dripped.contentLength, normal.body.size());
+    // One interval per byte at the least, however fast the machine.
+    QVERIFY2(dripped.elapsedMs >= (normal.body.size() - 1) * dripping.intervalMs,
+             qPrintable(QStringLiteral("%1 ms").arg(dripped.elapsedMs)));
+}
+
+void TestFaults::answerEndsWhenTheClientCloses()
+{
+    QSignalSpy ended(m_server.get(), &StandInServer::answerEnded);
+    const qint64 pageSize = get(Endpoint::Page).body.size();
+    Behaviour dripping{Fault::Drip};
+    dripping.intervalMs = 50;
+    m_server->setBehaviour(Endpoint::Page, dripping);
+    FetchOptions shortWait;
+    shortWait.waitMs = 300; // then the client aborts
+    const Fetched reply = get(Endpoint::Page, shortWait);
+    QVERIFY(!reply.finished);
+    QVERIFY(ended.size() == 2 || ended.wait(10000));
+    QCOMPARE(ended.last().at(0).value<Endpoint>(), Endpoint::Page);
+    QCOMPARE(ended.last().at(3).toBool(), false);
+    QVERIFY(ended.last().at(2).toLongLong() < pageSize);
 }
 
 void TestFaults::delayHoldsBackTheAnswer_data()

@@ -26,21 +26,72 @@ constexpr std::array<FaultName, 8> FaultNames{{
     {"huge-body", Fault::HugeBody, "50 MiB of bytes sent as image/png"},
 }};
 
+// Faults that take a size: "stream:1G".
+constexpr std::array<FaultName, 3> SizedFaultNames{{
+    {"stream", Fault::Stream, "<size> bytes of filler under a Content-Length"},
+    {"stream-close", Fault::StreamClose, "<size> bytes without a length, ended by closing"},
+    {"stream-chunked", Fault::StreamChunked, "<size> bytes in chunked transfer encoding"},
+}};
+
+constexpr qint64 MaxStreamSize = qint64(64) << 30;
+
+// "1024", "64K", "16M", "1G" (binary multiples); nothing for anything else or for 0.
+std::optional<qint64> parseSize(const QString &text)
+{
+    qint64 unit = 1;
+    QString digits = text;
+    if (digits.endsWith(QLatin1Char('k')))
+        unit = qint64(1) << 10;
+    else if (digits.endsWith(QLatin1Char('m')))
+        unit = qint64(1) << 20;
+    else if (digits.endsWith(QLatin1Char('g')))
+        unit = qint64(1) << 30;
+    if (unit != 1)
+        digits.chop(1);
+    bool ok = false;
+    const qint64 count = digits.toLongLong(&ok, 10);
+    if (!ok || count <= 0 || count > MaxStreamSize / unit)
+        return std::nullopt;
+    return count * unit;
+}
+
 } // namespace
 
 std::optional<Behaviour> parseFault(const QString &text)
 {
     const QString word = text.trimmed().toLower();
-    if (word.startsWith(QLatin1String("status:"))) {
+    const qsizetype colon = word.indexOf(QLatin1Char(':'));
+    const QString name = word.left(colon);
+    const QString argument = colon < 0 ? QString() : word.mid(colon + 1);
+    if (colon >= 0 && name == QLatin1String("status")) {
         bool ok = false;
-        const int status = word.mid(7).toInt(&ok);
+        const int status = argument.toInt(&ok);
         if (!ok || status < 200 || status > 599)
             return std::nullopt;
         return Behaviour{Fault::Status, status, 0};
     }
-    for (const FaultName &name : FaultNames) {
-        if (word == QLatin1String(name.word))
-            return Behaviour{name.fault, 200, 0};
+    if (colon >= 0 && name == QLatin1String("drip")) {
+        bool ok = false;
+        const int interval = argument.toInt(&ok);
+        if (!ok || interval < 1 || interval > 3600 * 1000)
+            return std::nullopt;
+        Behaviour drip{Fault::Drip};
+        drip.intervalMs = interval;
+        return drip;
+    }
+    for (const FaultName &sized : SizedFaultNames) {
+        if (colon >= 0 && name == QLatin1String(sized.word)) {
+            const std::optional<qint64> size = parseSize(argument);
+            if (!size)
+                return std::nullopt;
+            Behaviour stream{sized.fault};
+            stream.bodySize = *size;
+            return stream;
+        }
+    }
+    for (const FaultName &plain : FaultNames) {
+        if (word == QLatin1String(plain.word))
+            return Behaviour{plain.fault, 200, 0};
     }
     return std::nullopt;
 }
@@ -48,12 +99,23 @@ std::optional<Behaviour> parseFault(const QString &text)
 QString faultHelp()
 {
     QStringList lines{
-        QStringLiteral("  status:<code>     that status code with a small HTML error page")};
+        QStringLiteral("  status:<code>         that status code with a small HTML error page, "
+                       "never a Location")};
     for (const FaultName &name : FaultNames) {
         lines.append(QStringLiteral("  %1%2")
-                         .arg(QLatin1String(name.word), -18)
+                         .arg(QLatin1String(name.word), -22)
                          .arg(QLatin1String(name.help)));
     }
+    for (const FaultName &name : SizedFaultNames) {
+        lines.append(QStringLiteral("  %1%2")
+                         .arg(QLatin1String(name.word) + QStringLiteral(":<size>"), -22)
+                         .arg(QLatin1String(name.help)));
+    }
+    lines.append(QStringLiteral("  %1%2")
+                     .arg(QStringLiteral("drip:<ms>"), -22)
+                     .arg(QStringLiteral("the normal answer, its body one byte every <ms>")));
+    lines.append(QStringLiteral("  <size> is a number of bytes, or with K, M or G for KiB, MiB, "
+                                "GiB (stream:1G)."));
     return lines.join(QLatin1Char('\n'));
 }
 

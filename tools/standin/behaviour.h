@@ -25,19 +25,27 @@ enum class Fault
     Truncated,     // announce more bytes than are sent, then close the connection
     HugePicture,   // a small PNG whose header claims 30000 x 30000 pixels
     HugeBody,      // status 200, image/png, 50 MiB of bytes
+    Stream,        // status 200, bodySize bytes of filler under a Content-Length
+    StreamClose,   // the same without a length: the end of the body is the connection's close
+    StreamChunked, // the same in chunked transfer encoding
+    Drip,          // the normal answer, its body one byte every intervalMs
 };
 
 struct Behaviour
 {
     Fault fault = Fault::None;
-    int status = 200; // used by Fault::Status
-    int delayMs = 0;  // wait before answering; combines with every fault
+    int status = 200;    // used by Fault::Status
+    int delayMs = 0;     // wait before answering; combines with every fault
+    qint64 bodySize = 0; // used by the Stream faults
+    int intervalMs = 0;  // used by Fault::Drip
 
     friend bool operator==(const Behaviour &, const Behaviour &) = default;
 };
 
 // Parses the fault part of a command-line flag: "none", "status:404", "hang", "no-content-type",
-// "html", "bad-charset", "truncated", "huge-picture", "huge-body". The delay is left at 0.
+// "html", "bad-charset", "truncated", "huge-picture", "huge-body", "stream:<size>",
+// "stream-close:<size>", "stream-chunked:<size>" (size in bytes, or with K, M or G for KiB, MiB,
+// GiB) and "drip:<ms>". The delay is left at 0.
 [[nodiscard]] std::optional<Behaviour> parseFault(const QString &text);
 
 // One line per accepted fault word, for --help.

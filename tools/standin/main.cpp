@@ -86,7 +86,11 @@ int main(int argc, char *argv[])
     const QCommandLineOption run(QStringLiteral("run"),
                                  QStringLiteral("Announce this run stamp (yyyyMMddHH)."),
                                  QStringLiteral("stamp"));
-    parser.addOptions({port, cert, key, config, chartWidth, chartHeight, now, run});
+    const QCommandLineOption verbose(
+        QStringLiteral("verbose"),
+        QStringLiteral("Print a line for every answer: the endpoint, the status, the body bytes "
+                       "written, and whether the client closed the connection first."));
+    parser.addOptions({port, cert, key, config, chartWidth, chartHeight, now, run, verbose});
 
     const auto faultFlags = [](standin::Endpoint endpoint, const QString &name) {
         return FaultFlags{
@@ -157,6 +161,17 @@ int main(int argc, char *argv[])
     }
 
     standin::StandInServer server(std::move(options));
+    if (parser.isSet(verbose)) {
+        QObject::connect(&server, &standin::StandInServer::answerEnded, &server,
+                         [](standin::Endpoint endpoint, int status, qint64 bytes, bool complete) {
+                             static const char *const names[] = {"page", "chart", "config"};
+                             std::printf("%s: %d, %lld body bytes%s\n",
+                                         names[static_cast<int>(endpoint)], status,
+                                         static_cast<long long>(bytes),
+                                         complete ? "" : ", closed by the client");
+                             std::fflush(stdout);
+                         });
+    }
     if (!server.listen())
         fail(server.errorString());
     std::printf("nubeska-standin listening on %s\n", qPrintable(server.baseUrl().toString()));

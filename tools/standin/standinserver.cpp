@@ -19,6 +19,8 @@
 #include <QTimer>
 #include <QUrlQuery>
 
+#include <functional>
+
 namespace standin {
 
 namespace {
@@ -26,6 +28,15 @@ namespace {
 constexpr qint64 HugeBodySize = 50 * 1024 * 1024;
 constexpr qint64 StreamChunk = 256 * 1024;
 constexpr qint64 CacheBytes = 32 * 1024 * 1024;
+const QByteArray PngSignature("\x89PNG\r\n\x1a\n", 8);
+
+// How the end of a body is told.
+enum class Framing
+{
+    Length,  // Content-Length
+    Close,   // no length: the connection's close ends the body
+    Chunked, // Transfer-Encoding: chunked
+};
 
 const QByteArray PagePath = "/um/php/meteorogram_map_um.php";
 const QByteArray ChartPath = "/um/metco/mgram_pict.php";
@@ -73,13 +84,16 @@ struct StandInServer::Reply
         Whole,     // the body, then the connection stays open for the next request
         Truncated, // half the body under a larger Content-Length, then close
         Streamed,  // streamedSize bytes of filler, produced as the socket drains
+        Dripped,   // the body one byte every intervalMs
     };
 
     int status = 200;
     QByteArray contentType;
-    QByteArray body;
+    QByteArray body; // Streamed: the first bytes of the filler
     Delivery delivery = Delivery::Whole;
+    Framing framing = Framing::Length;
     qint64 streamedSize = 0;
+    int intervalMs = 0;
 };
 
 // QHttpServer's responder always writes a content type and a matching length; the faults need
@@ -112,40 +126,129 @@ void send(QTcpSocket *socket, const QByteArray &reply, bool closeAfter)
         socket->disconnectFromHost(); // after the pending bytes are written
 }
 
-QByteArray head(int status, const QByteArray &contentType, qint64 length, bool close)
+QByteArray head(int status, const QByteArray &contentType, Framing framing, qint64 length,
+                bool close)
 {
     QByteArray h = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reasonPhrase(status) + "\r\n";
     h += "Server: nubeska-standin\r\n";
     if (!contentType.isEmpty())
         h += "Content-Type: " + contentType + "\r\n";
-    h += "Content-Length: " + QByteArray::number(length) + "\r\n";
+    switch (framing) {
+    case Framing::Length:
+        h += "Content-Length: " + QByteArray::number(length) + "\r\n";
+        break;
+    case Framing::Chunked:
+        h += "Transfer-Encoding: chunked\r\n";
+        break;
+    case Framing::Close:
+        close = true; // the close is what ends the body
+        break;
+    }
     h += "Cache-Control: no-store\r\n";
     h += close ? "Connection: close\r\n" : "Connection: keep-alive\r\n";
     return h + "\r\n";
 }
 
-// Writes `size` bytes of a PNG-looking filler as the socket drains, so a 50 MiB answer never
-// sits in memory.
-void stream(QTcpSocket *socket, qint64 size)
+// Writes a long body as the socket drains, so even a gigabyte answer never sits in memory, and
+// reports how far it got: to the end, or to the client's close.
+class BodyWriter : public QObject
 {
-    static const QByteArray signature("\x89PNG\r\n\x1a\n", 8);
-    static const QByteArray filler(StreamChunk, '\x5a');
-    socket->write(signature);
-    auto remaining = std::make_shared<qint64>(size - signature.size());
-    auto connection = std::make_shared<QMetaObject::Connection>();
-    const QPointer<QTcpSocket> guarded(socket);
-    const auto pump = [guarded, remaining, connection] {
-        while (guarded && *remaining > 0 && guarded->bytesToWrite() < 2 * StreamChunk) {
-            const qint64 n = std::min(*remaining, StreamChunk);
-            guarded->write(filler.constData(), n);
-            *remaining -= n;
+public:
+    using Ended = std::function<void(qint64 bodyBytes, bool complete)>;
+
+    // Streams `size` bytes beginning with `start` and going on with filler.
+    static void stream(QTcpSocket *socket, qint64 size, const QByteArray &start, Framing framing,
+                       bool closeAfter, Ended ended)
+    {
+        auto *writer = new BodyWriter(socket, framing, closeAfter, std::move(ended));
+        writer->m_start = start.left(size);
+        writer->m_remaining = size;
+        connect(socket, &QIODevice::bytesWritten, writer, &BodyWriter::pump);
+        writer->pump();
+    }
+
+    // Writes `body` one byte every `intervalMs`.
+    static void drip(QTcpSocket *socket, const QByteArray &body, int intervalMs, Ended ended)
+    {
+        auto *writer = new BodyWriter(socket, Framing::Length, false, std::move(ended));
+        writer->m_start = body;
+        writer->m_remaining = body.size();
+        auto *timer = new QTimer(writer);
+        connect(timer, &QTimer::timeout, writer, &BodyWriter::dripOne);
+        timer->start(intervalMs);
+        if (body.isEmpty())
+            writer->finish();
+    }
+
+private:
+    BodyWriter(QTcpSocket *socket, Framing framing, bool closeAfter, Ended ended)
+        : QObject(socket)
+        , m_socket(socket)
+        , m_framing(framing)
+        , m_closeAfter(closeAfter || framing == Framing::Close)
+        , m_ended(std::move(ended))
+    {
+        connect(socket, &QAbstractSocket::disconnected, this, [this] { end(false); });
+    }
+
+    void pump()
+    {
+        static const QByteArray filler(StreamChunk, '\x5a');
+        while (!m_done && m_remaining > 0 && m_socket->bytesToWrite() < 2 * StreamChunk) {
+            const qint64 n = std::min(m_remaining, StreamChunk);
+            QByteArray piece = m_start.mid(m_written, n);
+            if (piece.size() < n)
+                piece += QByteArray::fromRawData(filler.constData(), n - piece.size());
+            if (m_framing == Framing::Chunked)
+                piece = QByteArray::number(n, 16) + "\r\n" + piece + "\r\n";
+            m_socket->write(piece);
+            m_written += n;
+            m_remaining -= n;
         }
-        if (guarded && *remaining == 0)
-            QObject::disconnect(*connection);
-    };
-    *connection = QObject::connect(socket, &QIODevice::bytesWritten, socket, pump);
-    pump();
-}
+        if (!m_done && m_remaining == 0)
+            finish();
+    }
+
+    void dripOne()
+    {
+        if (m_done || m_remaining == 0)
+            return;
+        m_socket->write(m_start.mid(m_written, 1));
+        ++m_written;
+        --m_remaining;
+        if (m_remaining == 0)
+            finish();
+    }
+
+    void finish()
+    {
+        if (m_framing == Framing::Chunked)
+            m_socket->write("0\r\n\r\n");
+        end(true);
+        if (m_closeAfter)
+            m_socket->disconnectFromHost();
+    }
+
+    void end(bool complete)
+    {
+        if (m_done)
+            return;
+        m_done = true;
+        disconnect(m_socket, nullptr, this, nullptr);
+        if (m_ended)
+            m_ended(m_written, complete);
+        deleteLater();
+    }
+
+    QTcpSocket *m_socket;
+    Framing m_framing;
+    bool m_closeAfter;
+    Ended m_ended;
+    QByteArray m_start;
+    qint64 m_remaining = 0;
+    qint64 m_written = 0;
+    bool m_done = false;
+};
 
 } // namespace
 
@@ -260,7 +363,9 @@ bool StandInServer::handleRequest(const QHttpServerRequest &request, QTcpSocket 
     const bool clientCloses = request.value("connection").toLower() == "close";
     if (!endpoint) {
         const QByteArray body = errorPage(404, "No such page on the stand-in.");
-        send(socket, head(404, "text/html; charset=utf-8", body.size(), clientCloses) + body,
+        send(socket,
+             head(404, "text/html; charset=utf-8", Framing::Length, body.size(), clientCloses) +
+                 body,
              clientCloses);
         return true;
     }
@@ -275,25 +380,42 @@ bool StandInServer::handleRequest(const QHttpServerRequest &request, QTcpSocket 
     // The answer is decided now, from the settings at arrival, and only sent after the delay.
     const Reply reply = replyFor(*endpoint, url);
     const QPointer<QTcpSocket> guarded(socket);
-    const auto answer = [guarded, reply, clientCloses] {
+    const QPointer<StandInServer> self(this);
+    const Endpoint which = *endpoint;
+    const auto ended = [self, which, status = reply.status](qint64 bodyBytes, bool complete) {
+        if (self)
+            emit self->answerEnded(which, status, bodyBytes, complete);
+    };
+    const auto answer = [guarded, reply, clientCloses, ended] {
         if (!guarded)
             return;
         switch (reply.delivery) {
         case Reply::Delivery::Whole:
             send(guarded,
-                 head(reply.status, reply.contentType, reply.body.size(), clientCloses) +
+                 head(reply.status, reply.contentType, Framing::Length, reply.body.size(),
+                      clientCloses) +
                      reply.body,
                  clientCloses);
+            ended(reply.body.size(), true);
             break;
         case Reply::Delivery::Truncated:
             send(guarded,
-                 head(reply.status, reply.contentType, reply.body.size() + 4096, true) +
+                 head(reply.status, reply.contentType, Framing::Length, reply.body.size() + 4096,
+                      true) +
                      reply.body.left(reply.body.size() / 2),
                  true);
+            ended(reply.body.size() / 2, true);
             break;
         case Reply::Delivery::Streamed:
-            guarded->write(head(reply.status, reply.contentType, reply.streamedSize, clientCloses));
-            stream(guarded, reply.streamedSize);
+            guarded->write(head(reply.status, reply.contentType, reply.framing, reply.streamedSize,
+                                clientCloses));
+            BodyWriter::stream(guarded, reply.streamedSize, reply.body, reply.framing, clientCloses,
+                               ended);
+            break;
+        case Reply::Delivery::Dripped:
+            guarded->write(head(reply.status, reply.contentType, Framing::Length, reply.body.size(),
+                                clientCloses));
+            BodyWriter::drip(guarded, reply.body, reply.intervalMs, ended);
             break;
         }
     };
@@ -339,8 +461,26 @@ StandInServer::Reply StandInServer::replyFor(Endpoint endpoint, const QUrl &url)
         return reply;
     case Fault::HugeBody:
         reply.contentType = "image/png";
+        reply.body = PngSignature;
         reply.delivery = Reply::Delivery::Streamed;
         reply.streamedSize = HugeBodySize;
+        return reply;
+    case Fault::Stream:
+    case Fault::StreamClose:
+    case Fault::StreamChunked:
+        reply.contentType = normalReply(endpoint, url).contentType;
+        // A chart keeps the look of a picture, so only its size can refuse it.
+        reply.body = endpoint == Endpoint::Chart ? PngSignature : QByteArray();
+        reply.delivery = Reply::Delivery::Streamed;
+        reply.framing = behaviour.fault == Fault::Stream        ? Framing::Length
+                        : behaviour.fault == Fault::StreamClose ? Framing::Close
+                                                                : Framing::Chunked;
+        reply.streamedSize = behaviour.bodySize;
+        return reply;
+    case Fault::Drip:
+        reply = normalReply(endpoint, url);
+        reply.delivery = Reply::Delivery::Dripped;
+        reply.intervalMs = behaviour.intervalMs;
         return reply;
     }
     return reply;

@@ -73,6 +73,9 @@ public:
 
 Q_SIGNALS:
     void requestReceived(standin::Endpoint endpoint, const QUrl &url);
+    // An answer has ended: all of it was handed to the socket (`complete`), or the client closed
+    // the connection first. `bodyBytes` counts the body bytes written by then.
+    void answerEnded(standin::Endpoint endpoint, int status, qint64 bodyBytes, bool complete);
 
 private:
     struct Reply;

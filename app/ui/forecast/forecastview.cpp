@@ -6,6 +6,7 @@
 #include "core/appstate.h"
 #include "core/global.h"
 #include "core/imageex.h"
+#include "core/loadingsequence.h"
 #include "toolkit/materialicon.h"
 #include "toolkit/progressring.h"
 #include "toolkit/theme.h"
@@ -149,9 +150,21 @@ ForecastView::ForecastView(std::function<void()> reload, QWidget *parent)
     build();
 }
 
+ForecastView::~ForecastView()
+{
+    // Whatever the run still does is for nobody now; the new serial keeps its end away from the
+    // view being torn down.
+    ++m_runSerial;
+    cancelRun(m_run);
+}
+
 void ForecastView::setRun(QFuture<DisplayPicture> run)
 {
     const int serial = ++m_runSerial;
+    // The run followed until now is replaced: its requests stop, and its end (counted under an
+    // old serial) is ignored.
+    cancelRun(m_run);
+    m_run = run;
     m_zoomState = toolkit::ZoomTransform();
     // An earlier error stays until this run ends; an earlier chart gives way to the loading view.
     if (m_outcome == Outcome::Picture) {

@@ -50,9 +50,10 @@ public:
 
     /// `reload` is what a fast two-finger swipe down and a click on the error icon call.
     explicit ForecastView(std::function<void()> reload = {}, QWidget *parent = nullptr);
+    ~ForecastView() override;
 
-    /// Follows `run` from now on, with a new zoom state; the outcome of a run it followed before
-    /// is ignored once it arrives.
+    /// Follows `run` from now on, with a new zoom state; the run it followed before, whose
+    /// outcome nobody reads any more, is cancelled.
     void setRun(QFuture<DisplayPicture> run);
 
     [[nodiscard]] Showing showing() const { return m_showing; }
@@ -99,6 +100,7 @@ private:
     Outcome m_outcome = Outcome::None;
     DisplayPicture m_picture;
     int m_runSerial = 0;
+    QFuture<DisplayPicture> m_run;
     toolkit::ZoomTransform m_zoomState;
     bool m_twoFingers = false;
     Showing m_showing = Showing::Loading;

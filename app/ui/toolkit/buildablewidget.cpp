@@ -145,7 +145,10 @@ public:
         , m_callback(std::move(callback))
     {
         qApp->installEventFilter(this);
-        widget->update();
+        // Updating a widget that opaque children cover paints nothing at all; the widget on top
+        // at the window's centre gets painted for sure.
+        QWidget *top = m_window->childAt(m_window->rect().center());
+        (top ? top : widget)->update();
     }
 
     bool eventFilter(QObject *watched, QEvent *event) override

@@ -1,0 +1,289 @@
+// The GET helper and the client factory's bounds, against the stand-in on a free port.
+
+#include "core/httpclient.h"
+#include "core/myhttpoverrides.h"
+#include "standinserver.h"
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace nubeska;
+using standin::Behaviour;
+using standin::Endpoint;
+using standin::Fault;
+
+Q_DECLARE_METATYPE(standin::Behaviour)
+
+namespace {
+
+constexpr qint64 Cap = 1024 * 1024;
+
+struct Outcome
+{
+    bool finished = false;
+    std::optional<HttpResponse> response;
+    QString error;          // HttpError
+    bool cancelled = false; // RequestCancelled
+};
+
+Outcome await(QFuture<HttpResponse> future, int timeoutMs = 20000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!future.isFinished() && timer.elapsed() < timeoutMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    Outcome outcome;
+    outcome.finished = future.isFinished();
+    if (!outcome.finished)
+        return outcome;
+    try {
+        outcome.response = future.result();
+    } catch (const HttpError &error) {
+        outcome.error = error.message();
+    } catch (const RequestCancelled &) {
+        outcome.cancelled = true;
+    }
+    return outcome;
+}
+
+Behaviour stream(Fault framing, qint64 size)
+{
+    Behaviour behaviour{framing};
+    behaviour.bodySize = size;
+    return behaviour;
+}
+
+Behaviour drip(int intervalMs)
+{
+    Behaviour behaviour{Fault::Drip};
+    behaviour.intervalMs = intervalMs;
+    return behaviour;
+}
+
+} // namespace
+
+class HttpClientTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<standin::StandInServer> m_server;
+
+    static void useLimits(int silenceMs, int deadlineMs)
+    {
+        MyHttpOverrides::setGlobal(
+            std::make_unique<MyHttpOverrides>(MyHttpOverrides::Limits{silenceMs, deadlineMs, Cap}));
+    }
+
+    [[nodiscard]] QUrl url(Endpoint endpoint) const
+    {
+        QUrl url = m_server->baseUrl();
+        switch (endpoint) {
+        case Endpoint::Page:
+            url.setPath(QStringLiteral("/um/php/meteorogram_map_um.php"));
+            url.setQuery(QStringLiteral("ntype=0u&row=339&col=241&lang=en"));
+            break;
+        case Endpoint::Chart:
+            url.setPath(QStringLiteral("/um/metco/mgram_pict.php"));
+            url.setQuery(QStringLiteral("ntype=0u&fdate=2025010712&row=339&col=241&lang=en"));
+            break;
+        case Endpoint::Config:
+            url.setPath(QStringLiteral("/info.brannik.nubeska.json"));
+            break;
+        }
+        return url;
+    }
+
+private slots:
+    void init()
+    {
+        useLimits(5000, 20000);
+        standin::Options options;
+        options.port = 0;
+        options.fixedRun = QStringLiteral("2025010712");
+        m_server = std::make_unique<standin::StandInServer>(std::move(options));
+        QVERIFY2(m_server->listen(), qPrintable(m_server->errorString()));
+    }
+
+    void cleanup() { m_server.reset(); }
+
+    void sizeCapHoldsWhateverTheFraming_data()
+    {
+        QTest::addColumn<Behaviour>("chart");
+        QTest::addColumn<bool>("fits");
+        const std::pair<const char *, Fault> framings[] = {{"with a length", Fault::Stream},
+                                                           {"ended by close", Fault::StreamClose},
+                                                           {"chunked", Fault::StreamChunked}};
+        for (const auto &[name, framing] : framings) {
+            QTest::addRow("%s, exactly the cap", name) << stream(framing, Cap) << true;
+            QTest::addRow("%s, one byte more", name) << stream(framing, Cap + 1) << false;
+        }
+    }
+
+    void sizeCapHoldsWhateverTheFraming()
+    {
+        QFETCH(Behaviour, chart);
+        QFETCH(bool, fits);
+        m_server->setBehaviour(Endpoint::Chart, chart);
+        const Outcome outcome = await(httpGet(url(Endpoint::Chart)));
+        QVERIFY(outcome.finished);
+        if (fits) {
+            QVERIFY2(outcome.response, qPrintable(outcome.error));
+            QCOMPARE(outcome.response->body.size(), Cap);
+        } else {
+            QVERIFY(!outcome.response);
+            QCOMPARE(outcome.error, QStringLiteral("Response larger than 1048576 bytes"));
+        }
+    }
+
+    void aBodyFarAboveTheCapIsNotReadToItsEnd_data()
+    {
+        QTest::addColumn<Fault>("framing");
+        QTest::newRow("with a length") << Fault::Stream;
+        QTest::newRow("ended by close") << Fault::StreamClose;
+        QTest::newRow("chunked") << Fault::StreamChunked;
+    }
+
+    void aBodyFarAboveTheCapIsNotReadToItsEnd()
+    {
+        QFETCH(Fault, framing);
+        constexpr qint64 Size = qint64(256) << 20;
+        m_server->setBehaviour(Endpoint::Page, stream(framing, Size));
+        QSignalSpy ended(m_server.get(), &standin::StandInServer::answerEnded);
+        const Outcome outcome = await(httpGet(url(Endpoint::Page)));
+        QCOMPARE(outcome.error, QStringLiteral("Response larger than 1048576 bytes"));
+        // The client closed the connection: the server got rid of no more than the cap and what
+        // the buffers on the way hold.
+        QVERIFY(ended.size() == 1 || ended.wait(20000));
+        QCOMPARE(ended.first().at(3).toBool(), false);
+        const qint64 sent = ended.first().at(2).toLongLong();
+        QVERIFY2(sent < Size / 4, qPrintable(QStringLiteral("%1 bytes sent").arg(sent)));
+    }
+
+    void everyStatusIsAnAnswer_data()
+    {
+        QTest::addColumn<int>("status");
+        for (const int status : {204, 302, 305, 308, 400, 404, 407, 418, 500, 503})
+            QTest::addRow("%d", status) << status;
+    }
+
+    void everyStatusIsAnAnswer()
+    {
+        QFETCH(int, status);
+        m_server->setBehaviour(Endpoint::Page, Behaviour{Fault::Status, status});
+        const Outcome outcome = await(httpGet(url(Endpoint::Page)));
+        QVERIFY2(outcome.response, qPrintable(outcome.error));
+        QCOMPARE(outcome.response->statusCode, status);
+    }
+
+    void brokenExchangesAreNoAnswer_data()
+    {
+        QTest::addColumn<QString>("address"); // empty: the page URL of the stand-in
+        QTest::addColumn<Behaviour>("page");
+        QTest::addColumn<QString>("error"); // the error text starts with it
+        QTest::newRow("status 200, body cut short")
+            << QString() << Behaviour{Fault::Truncated} << QString();
+        QTest::newRow("nobody listens")
+            << QStringLiteral("http://127.0.0.1:1/x") << Behaviour{} << QString();
+        QTest::newRow("a local file") << QStringLiteral("file:///etc/hostname") << Behaviour{}
+                                      << QStringLiteral("Invalid URL: file:///etc/hostname");
+        QTest::newRow("no host") << QStringLiteral("http:///x") << Behaviour{}
+                                 << QStringLiteral("Invalid URL: ");
+        QTest::newRow("relative") << QStringLiteral("/um/php/x") << Behaviour{}
+                                  << QStringLiteral("Invalid URL: /um/php/x");
+    }
+
+    void brokenExchangesAreNoAnswer()
+    {
+        QFETCH(QString, address);
+        QFETCH(Behaviour, page);
+        QFETCH(QString, error);
+        m_server->setBehaviour(Endpoint::Page, page);
+        const Outcome outcome =
+            await(httpGet(address.isEmpty() ? url(Endpoint::Page) : QUrl(address)));
+        QVERIFY(outcome.finished);
+        QVERIFY(!outcome.response);
+        QVERIFY(!outcome.error.isEmpty());
+        QVERIFY2(outcome.error.startsWith(error), qPrintable(outcome.error));
+    }
+
+    void silenceEndsARequest()
+    {
+        useLimits(300, 20000);
+        m_server->setBehaviour(Endpoint::Config, Behaviour{Fault::Hang});
+        const Outcome outcome = await(httpGet(url(Endpoint::Config)));
+        QCOMPARE(outcome.error, QStringLiteral("No data received for 0.3 s"));
+    }
+
+    void deadlineEndsADrippingRequest()
+    {
+        // A byte every 20 ms is never silent for 5 s, and the page takes 13 s to drip.
+        useLimits(5000, 600);
+        m_server->setBehaviour(Endpoint::Page, drip(20));
+        const Outcome outcome = await(httpGet(url(Endpoint::Page)));
+        QCOMPARE(outcome.error, QStringLiteral("No complete answer within 0.6 s"));
+    }
+
+    void timeWaitingInTheQueueDoesNotCount()
+    {
+        // Six slow requests, as many as Qt's connections per host, keep every place taken.
+        useLimits(400, 60000);
+        m_server->setBehaviour(Endpoint::Page, drip(50));
+        const RequestGroup slow;
+        QList<QFuture<HttpResponse>> slowOnes;
+        for (int i = 0; i < 6; ++i)
+            slowOnes << httpGet(url(Endpoint::Page), slow);
+        const QFuture<HttpResponse> waiting = httpGet(url(Endpoint::Config));
+
+        // Three times its transfer timeout in the queue: the request has not even gone out yet.
+        QTest::qWait(1200);
+        QVERIFY(!waiting.isFinished());
+        QCOMPARE(m_server->requests(Endpoint::Config).size(), 0);
+
+        slow.cancel();
+        const Outcome outcome = await(waiting);
+        QVERIFY2(outcome.response, qPrintable(outcome.error));
+        QCOMPARE(outcome.response->statusCode, 200);
+        for (const QFuture<HttpResponse> &future : slowOnes)
+            QVERIFY(await(future).cancelled);
+    }
+
+    void cancellingAGroupEndsItsRequestsOnly()
+    {
+        m_server->setBehaviour(Endpoint::Page, drip(50));
+        QSignalSpy ended(m_server.get(), &standin::StandInServer::answerEnded);
+        const RequestGroup group;
+        QList<QFuture<HttpResponse>> futures;
+        for (int i = 0; i < maxRequestsUnderWay + 2; ++i) // some under way, some waiting
+            futures << httpGet(url(Endpoint::Page), group);
+        const QFuture<HttpResponse> other = httpGet(url(Endpoint::Config));
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->requests(Endpoint::Page).size(), maxRequestsUnderWay,
+                                  10000);
+
+        group.cancel();
+        for (const QFuture<HttpResponse> &future : futures) {
+            QVERIFY(future.isFinished()); // at once, without waiting for the network
+            QVERIFY(await(future).cancelled);
+        }
+        // The server saw every connection under way closed early.
+        const auto pageAnswers = [&ended] {
+            QList<bool> completeness;
+            for (const QList<QVariant> &answer : ended) {
+                if (answer.at(0).value<Endpoint>() == Endpoint::Page)
+                    completeness << answer.at(3).toBool();
+            }
+            return completeness;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(pageAnswers(), QList<bool>(maxRequestsUnderWay, false), 10000);
+        QCOMPARE(m_server->requests(Endpoint::Page).size(), maxRequestsUnderWay);
+
+        QVERIFY(await(httpGet(url(Endpoint::Page), group)).cancelled);
+        const Outcome outcome = await(other);
+        QVERIFY2(outcome.response, qPrintable(outcome.error));
+        QCOMPARE(outcome.response->statusCode, 200);
+    }
+};
+
+QTEST_MAIN(HttpClientTest)
+#include "tst_http_client.moc"
