@@ -106,7 +106,10 @@ QFuture<QImage> BlendModeWidgetState::loadImage(const QString &path)
             QBuffer buffer;
             buffer.setData(bytes);
             buffer.open(QIODevice::ReadOnly);
-            QImageReader reader(&buffer); // by content, first frame
+            // The shipped masks are PNG; a reader left to find the format would load every
+            // image format plugin installed to ask each.
+            QImageReader reader(&buffer, "png");
+            reader.setAutoDetectImageFormat(false);
             const QImage image = reader.read();
             if (image.isNull())
                 return fail(*promise, "mask asset is not a picture");
