@@ -90,6 +90,28 @@ void BlendModeWidgetState::setWidget(BlendModeWidget widget)
     build();
 }
 
+namespace {
+
+/// `image` with premultiplied alpha. A picture with an alpha channel is converted here, row by
+/// row in place: QImage::convertToFormat() would hand a picture of this size to a pool of worker
+/// threads it starts for that (and a second buffer), which costs more than the conversion.
+QImage premultiplied(QImage image)
+{
+    if (image.format() == QImage::Format_ARGB32_Premultiplied)
+        return image;
+    if (image.format() != QImage::Format_ARGB32)
+        image = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        auto *pixels = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            pixels[x] = qPremultiply(pixels[x]);
+    }
+    image.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
+    return image;
+}
+
+} // namespace
+
 QFuture<QImage> BlendModeWidgetState::loadImage(const QString &path)
 {
     auto promise = std::make_shared<QPromise<QImage>>();
@@ -114,7 +136,7 @@ QFuture<QImage> BlendModeWidgetState::loadImage(const QString &path)
             if (image.isNull())
                 return fail(*promise, "mask asset is not a picture");
             // Premultiplied is what the painter blends fastest, converted once here.
-            promise->addResult(image.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+            promise->addResult(premultiplied(image));
             promise->finish();
         });
     });
