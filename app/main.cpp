@@ -96,7 +96,6 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("nubeska"));
     QApplication::setOrganizationName(QStringLiteral("brannik"));
     toolkit::theme::apply(app);
-    QApplication::setWindowIcon(QIcon(new AppIconEngine));
 
     // The splash stays up until the home page lets its first frame be drawn.
     QPointer<QSplashScreen> splash = new QSplashScreen(splashPicture());
@@ -106,6 +105,10 @@ int main(int argc, char *argv[])
 
     nubeska::MyApp root;
     root.resize(1000, 700);
+    // On the main window alone: as the application's default, every window Qt makes would get it
+    // too (the splash, and the hidden windows of the zoom-and-pan views' content), each sending
+    // all its sizes to the X server at start.
+    root.setWindowIcon(QIcon(new AppIconEngine));
     nubeska::installBenchmarkMarker(root);
     QObject::connect(&root, &nubeska::MyApp::firstFrameReleased, splash, [&root, splash] {
         root.show();
