@@ -9,13 +9,18 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QIconEngine>
+#include <QImageReader>
 #include <QPainter>
 #include <QPointer>
 #include <QSocketNotifier>
 #include <QSplashScreen>
 
+#include <algorithm>
+#include <array>
 #include <csignal>
 #include <fcntl.h>
+#include <map>
 #include <unistd.h>
 
 namespace {
@@ -61,18 +66,56 @@ QPixmap splashPicture()
     return picture;
 }
 
-// The application icon, drawn by the build at each size (16 px has its own simpler drawing).
-QIcon appIcon()
+/// The application icon, drawn by the build at each size (16 px has its own simpler drawing).
+/// Each size is read when first asked for, and read as the PNG it is: QIcon::addFile() would ask
+/// every installed image format plugin about each file, loading them all (and their libraries)
+/// at start.
+class AppIconEngine : public QIconEngine
 {
-    QIcon icon;
-    for (const int size : {16, 32, 48, 64, 128, 256}) {
-        icon.addFile(QStringLiteral(":/assets/icons/app/%1x%1/%2.png")
-                         .arg(size)
-                         .arg(QLatin1String(nubeska::buildsettings::applicationId)),
-                     QSize(size, size));
+public:
+    QPixmap pixmap(const QSize &size, QIcon::Mode, QIcon::State) override
+    {
+        // The smallest drawing at least as large, else the largest, scaled to the size asked.
+        int drawn = sizes.back();
+        for (const int candidate : sizes) {
+            if (candidate >= std::max(size.width(), size.height())) {
+                drawn = candidate;
+                break;
+            }
+        }
+        QPixmap &picture = m_pixmaps[drawn];
+        if (picture.isNull()) {
+            QImageReader reader(QStringLiteral(":/assets/icons/app/%1x%1/%2.png")
+                                    .arg(drawn)
+                                    .arg(QLatin1String(nubeska::buildsettings::applicationId)),
+                                "png");
+            reader.setAutoDetectImageFormat(false);
+            picture = QPixmap::fromImage(reader.read());
+        }
+        if (picture.isNull() || picture.size() == size)
+            return picture;
+        return picture.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     }
-    return icon;
-}
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        painter->drawPixmap(rect, pixmap(rect.size(), mode, state));
+    }
+
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override
+    {
+        QList<QSize> list;
+        for (const int size : sizes)
+            list << QSize(size, size);
+        return list;
+    }
+
+    QIconEngine *clone() const override { return new AppIconEngine(*this); }
+
+private:
+    static constexpr std::array sizes{16, 32, 48, 64, 128, 256};
+    std::map<int, QPixmap> m_pixmaps;
+};
 
 } // namespace
 
@@ -89,7 +132,6 @@ int main(int argc, char *argv[])
     QGuiApplication::setDesktopFileName(QLatin1String(nubeska::buildsettings::applicationId));
     quitOnTermination(app);
     toolkit::theme::apply(app);
-    QApplication::setWindowIcon(appIcon());
 
     // The splash stays up until the home page lets its first frame be drawn.
     QPointer<QSplashScreen> splash = new QSplashScreen(splashPicture());
@@ -100,6 +142,10 @@ int main(int argc, char *argv[])
     nubeska::MyApp root;
     // Where it stood last time, or a first size that fits the screen.
     (new nubeska::WindowMemory(&root))->restore();
+    // On the main window alone: as the application's default, every window Qt makes would get it
+    // too (the splash, and the hidden windows of the zoom-and-pan views' content), each sending
+    // all its sizes to the X server at start.
+    root.setWindowIcon(QIcon(new AppIconEngine));
     nubeska::installBenchmarkMarker(root);
     QObject::connect(&root, &nubeska::MyApp::firstFrameReleased, splash, [&root, splash] {
         root.show();

@@ -57,6 +57,24 @@ qint64 peakRssKiB(qint64 pid)
     return match.hasMatch() ? match.captured(1).toLongLong() : 0;
 }
 
+/// What `xprop` with `arguments` prints on `display`; nothing when it fails.
+std::optional<QByteArray> xprop(const QString &display, const QStringList &arguments)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), display);
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.setStandardErrorFile(QProcess::nullDevice());
+    process.start(QStringLiteral("xprop"), arguments);
+    if (!process.waitForFinished(5000)) {
+        std::fprintf(stderr, "cannot run xprop (package x11-utils)\n");
+        return std::nullopt;
+    }
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return std::nullopt;
+    return process.readAllStandardOutput();
+}
+
 bool portFree(quint16 port)
 {
     QTcpServer probe;
@@ -172,6 +190,11 @@ bool Bench::startXvfb()
         }
     }
     m_display = QStringLiteral(":") + QString::fromLatin1(m_xvfb->readLine().trimmed());
+    // Up once a client can talk to it.
+    if (!xprop(m_display, {QStringLiteral("-root"), QStringLiteral("-len"), QStringLiteral("0")})) {
+        std::fprintf(stderr, "Xvfb on %s does not answer\n", qPrintable(m_display));
+        return false;
+    }
     return true;
 }
 
@@ -195,15 +218,9 @@ bool Bench::startWindowManager()
     }
     // The window manager is up once it has announced itself on the root window.
     for (int attempt = 0; attempt < 500; ++attempt) {
-        QProcess xprop;
-        xprop.setProcessEnvironment(env);
-        xprop.start(QStringLiteral("xprop"),
-                    {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
-        if (!xprop.waitForFinished(5000)) {
-            std::fprintf(stderr, "cannot run xprop (package x11-utils)\n");
-            return false;
-        }
-        if (xprop.readAllStandardOutput().contains("window id"))
+        const std::optional<QByteArray> check =
+            xprop(m_display, {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
+        if (check && check->contains("window id"))
             return true;
         QThread::msleep(20);
     }
@@ -282,13 +299,21 @@ std::optional<RunResult> Bench::run(const QString &program, const QStringList &a
     std::optional<Stamp> lastStamp;
     while (!(lastStamp = stamp(marker, last))) {
         if (process.state() != QProcess::Running || steadyNs() > deadline) {
-            std::fprintf(stderr, "%s gave no \"%s\" stamp\n", qPrintable(program), last.data());
+            const bool ended = process.state() != QProcess::Running;
             process.kill();
             process.waitForFinished(5000);
+            std::fprintf(stderr, "%s gave no \"%s\" stamp (%s)\n", qPrintable(program),
+                         last.data(),
+                         ended ? qPrintable(QStringLiteral("it ended with status %1")
+                                                .arg(process.exitCode()))
+                               : "it took longer than a minute");
+            QFile output(outputPath);
+            if (output.open(QIODevice::ReadOnly))
+                std::fprintf(stderr, "%s\n", output.readAll().right(2000).constData());
             return std::nullopt;
         }
         // The program takes its own stamps: how soon they are seen here does not count.
-        QThread::msleep(5);
+        process.waitForFinished(5);
     }
     result.peakRssKiB = peakRssKiB(process.processId());
     const Stamp homeStamp = *stamp(marker, "home");

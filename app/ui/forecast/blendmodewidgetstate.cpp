@@ -90,6 +90,28 @@ void BlendModeWidgetState::setWidget(BlendModeWidget widget)
     build();
 }
 
+namespace {
+
+/// `image` with premultiplied alpha. A picture with an alpha channel is converted here, row by
+/// row in place: QImage::convertToFormat() would hand a picture of this size to a pool of worker
+/// threads it starts for that (and a second buffer), which costs more than the conversion.
+QImage premultiplied(QImage image)
+{
+    if (image.format() == QImage::Format_ARGB32_Premultiplied)
+        return image;
+    if (image.format() != QImage::Format_ARGB32)
+        image = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        auto *pixels = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            pixels[x] = qPremultiply(pixels[x]);
+    }
+    image.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
+    return image;
+}
+
+} // namespace
+
 QFuture<QImage> BlendModeWidgetState::loadImage(const QString &path)
 {
     auto promise = std::make_shared<QPromise<QImage>>();
@@ -106,12 +128,15 @@ QFuture<QImage> BlendModeWidgetState::loadImage(const QString &path)
             QBuffer buffer;
             buffer.setData(bytes);
             buffer.open(QIODevice::ReadOnly);
-            QImageReader reader(&buffer); // by content, first frame
+            // The shipped masks are PNG; a reader left to find the format would load every
+            // image format plugin installed to ask each.
+            QImageReader reader(&buffer, "png");
+            reader.setAutoDetectImageFormat(false);
             const QImage image = reader.read();
             if (image.isNull())
                 return fail(*promise, "mask asset is not a picture");
             // Premultiplied is what the painter blends fastest, converted once here.
-            promise->addResult(image.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+            promise->addResult(premultiplied(image));
             promise->finish();
         });
     });
