@@ -39,9 +39,9 @@ std::optional<QString> decodeWithIcu(const QByteArray &bytes, const QString &cha
         text.resize(length);
         status = U_ZERO_ERROR;
         ucnv_resetToUnicode(converter);
-        length = ucnv_toUChars(converter, reinterpret_cast<UChar *>(text.data()),
-                               int32_t(text.size()), bytes.constData(), int32_t(bytes.size()),
-                               &status);
+        length =
+            ucnv_toUChars(converter, reinterpret_cast<UChar *>(text.data()), int32_t(text.size()),
+                          bytes.constData(), int32_t(bytes.size()), &status);
         if (status != U_BUFFER_OVERFLOW_ERROR)
             break;
     }
@@ -73,11 +73,10 @@ std::optional<QString> decode(const QByteArray &bytes, const QString &charset)
 bool isLatin2(const QString &charset)
 {
     // The IANA name and its registered aliases.
-    static const QStringList names{
-        QStringLiteral("ISO-8859-2"), QStringLiteral("ISO_8859-2"),
-        QStringLiteral("ISO_8859-2:1987"), QStringLiteral("iso-ir-101"),
-        QStringLiteral("latin2"), QStringLiteral("l2"), QStringLiteral("csISOLatin2"),
-        QStringLiteral("ISO8859-2")};
+    static const QStringList names{QStringLiteral("ISO-8859-2"),      QStringLiteral("ISO_8859-2"),
+                                   QStringLiteral("ISO_8859-2:1987"), QStringLiteral("iso-ir-101"),
+                                   QStringLiteral("latin2"),          QStringLiteral("l2"),
+                                   QStringLiteral("csISOLatin2"),     QStringLiteral("ISO8859-2")};
     return names.contains(charset.trimmed(), Qt::CaseInsensitive);
 }
 

@@ -1,5 +1,5 @@
-#include "core/httpclient.h"
 #include "core/charsets.h"
+#include "core/httpclient.h"
 
 #include <QTest>
 
@@ -30,24 +30,31 @@ private slots:
     {
         QTest::addColumn<QString>("contentType");
         QTest::addColumn<QString>("charset"); // null: none
-        QTest::newRow("plain") << "text/html; charset=ISO-8859-2" << "ISO-8859-2";
-        QTest::newRow("no blank, upper case") << "text/html;CHARSET=utf-8" << "utf-8";
+        QTest::newRow("plain") << "text/html; charset=ISO-8859-2"
+                               << "ISO-8859-2";
+        QTest::newRow("no blank, upper case") << "text/html;CHARSET=utf-8"
+                                              << "utf-8";
         QTest::newRow("blanks and tabs around =") << "text/html ;\tcharset \t= \tUTF-8"
                                                   << "UTF-8";
-        QTest::newRow("quoted") << "text/html; charset=\"windows-1250\"" << "windows-1250";
-        QTest::newRow("quote left open") << "text/html; charset=\"latin2" << "latin2";
+        QTest::newRow("quoted") << "text/html; charset=\"windows-1250\""
+                                << "windows-1250";
+        QTest::newRow("quote left open") << "text/html; charset=\"latin2"
+                                         << "latin2";
         QTest::newRow("followed by another parameter")
-            << "text/html; charset=ISO-8859-2; format=flowed" << "ISO-8859-2";
-        QTest::newRow("after another parameter")
-            << "text/html; format=flowed; charset=ISO-8859-2" << "ISO-8859-2";
-        QTest::newRow("ends at a blank") << "text/html; charset=UTF-8 trailing" << "UTF-8";
+            << "text/html; charset=ISO-8859-2; format=flowed"
+            << "ISO-8859-2";
+        QTest::newRow("after another parameter") << "text/html; format=flowed; charset=ISO-8859-2"
+                                                 << "ISO-8859-2";
+        QTest::newRow("ends at a blank") << "text/html; charset=UTF-8 trailing"
+                                         << "UTF-8";
         QTest::newRow("none") << "text/html" << QString();
         QTest::newRow("no semicolon before it") << "text/html charset=UTF-8" << QString();
         QTest::newRow("empty value") << "text/html; charset=" << QString();
-        QTest::newRow("empty quotes, then a real one")
-            << "text/html; charset=\"\"; charset=UTF-8" << "UTF-8";
+        QTest::newRow("empty quotes, then a real one") << "text/html; charset=\"\"; charset=UTF-8"
+                                                       << "UTF-8";
         QTest::newRow("other parameter ending in charset")
-            << "text/html; xcharset=koi8-r; charset=UTF-8" << "UTF-8";
+            << "text/html; xcharset=koi8-r; charset=UTF-8"
+            << "UTF-8";
         QTest::newRow("no equals sign") << "text/html; charset UTF-8" << QString();
         QTest::newRow("empty") << "" << QString();
     }
@@ -72,8 +79,8 @@ private slots:
         UConverter *icu = ucnv_open("ISO-8859-2", &status);
         QVERIFY(U_SUCCESS(status));
         QString reference(256, Qt::Uninitialized);
-        const int32_t length = ucnv_toUChars(icu, reinterpret_cast<UChar *>(reference.data()),
-                                             256, all.constData(), 256, &status);
+        const int32_t length = ucnv_toUChars(icu, reinterpret_cast<UChar *>(reference.data()), 256,
+                                             all.constData(), 256, &status);
         ucnv_close(icu);
         QVERIFY(U_SUCCESS(status));
         QCOMPARE(length, 256);
@@ -110,24 +117,25 @@ private slots:
         QTest::addColumn<QString>("text"); // null: cannot be decoded
         QTest::newRow("ISO-8859-2") << QByteArray("text/html; charset=ISO-8859-2")
                                     << QByteArray("\xa3\xf3\x64\xbc") << "Łódź";
-        QTest::newRow("windows-1250, through ICU")
-            << QByteArray("text/html; charset=windows-1250") << QByteArray("\xa3\xf3\x64\x9f")
-            << "Łódź";
+        QTest::newRow("windows-1250, through ICU") << QByteArray("text/html; charset=windows-1250")
+                                                   << QByteArray("\xa3\xf3\x64\x9f") << "Łódź";
         QTest::newRow("no charset: Latin-1")
             << QByteArray("text/html") << QByteArray("\xa3\xf3") << "£ó";
         QTest::newRow("no content type: Latin-1") << QByteArray() << QByteArray("\xe9") << "é";
         QTest::newRow("UTF-8") << QByteArray("text/html; charset=utf-8")
                                << QByteArray("\xc5\x81\xc3\xb3") << "Łó";
         QTest::newRow("UTF-8 with a byte-order mark") << QByteArray("text/html; charset=UTF-8")
-                                                      << QByteArray("\xef\xbb\xbf" "ab") << "ab";
-        QTest::newRow("KOI8-R, through ICU") << QByteArray("text/html; charset=koi8-r")
-                                             << QByteArray("\xf0\xd2\xcf") << "Про";
-        QTest::newRow("invalid in Shift_JIS") << QByteArray("text/html; charset=Shift_JIS")
-                                              << QByteArray("a\x81\x20") << QString();
-        QTest::newRow("invalid UTF-8") << QByteArray("text/html; charset=utf-8")
-                                       << QByteArray("a\xff") << QString();
-        QTest::newRow("unknown charset") << QByteArray("text/html; charset=x-unknown-charset")
-                                         << QByteArray("abc") << QString();
+                                                      << QByteArray("\xef\xbb\xbf"
+                                                                    "ab")
+                                                      << "ab";
+        QTest::newRow("KOI8-R, through ICU")
+            << QByteArray("text/html; charset=koi8-r") << QByteArray("\xf0\xd2\xcf") << "Про";
+        QTest::newRow("invalid in Shift_JIS")
+            << QByteArray("text/html; charset=Shift_JIS") << QByteArray("a\x81\x20") << QString();
+        QTest::newRow("invalid UTF-8")
+            << QByteArray("text/html; charset=utf-8") << QByteArray("a\xff") << QString();
+        QTest::newRow("unknown charset")
+            << QByteArray("text/html; charset=x-unknown-charset") << QByteArray("abc") << QString();
     }
 
     void bodyIsDecodedInTheNamedCharset()

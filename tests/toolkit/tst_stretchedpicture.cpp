@@ -96,9 +96,9 @@ private slots:
                 for (int x = 0; x < size.width(); ++x) {
                     const QRgb a = shown.pixel(x, y);
                     const QRgb b = qt.pixel(x, y);
-                    worst = std::max({worst, std::abs(qRed(a) - qRed(b)),
-                                      std::abs(qGreen(a) - qGreen(b)),
-                                      std::abs(qBlue(a) - qBlue(b))});
+                    worst =
+                        std::max({worst, std::abs(qRed(a) - qRed(b)),
+                                  std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
                 }
             }
             QVERIFY2(worst <= 4, qPrintable(QStringLiteral("%1x%2: off by %3")

@@ -93,7 +93,8 @@ int main(int argc, char *argv[])
     QImage chart;
     QString heading;
     const QStringList args = QApplication::arguments();
-    if (const qsizetype at = args.indexOf(QStringLiteral("--chart")); at > 0 && at + 1 < args.size()) {
+    if (const qsizetype at = args.indexOf(QStringLiteral("--chart"));
+        at > 0 && at + 1 < args.size()) {
         // Read as the PNG it is, as the application reads its chart: a reader left to find the
         // format would load every image format plugin to ask each.
         QImageReader reader(args.at(at + 1), "png");

@@ -149,9 +149,9 @@ QString Bench::label() const
 {
     if (m_options.platform == QStringLiteral("offscreen"))
         return QStringLiteral("offscreen");
-    return QStringLiteral("Xvfb %1%2").arg(
-        m_options.screen, m_options.maximised ? QStringLiteral(", maximised by openbox")
-                                              : QString());
+    return QStringLiteral("Xvfb %1%2")
+        .arg(m_options.screen,
+             m_options.maximised ? QStringLiteral(", maximised by openbox") : QString());
 }
 
 bool Bench::start()
@@ -302,11 +302,11 @@ std::optional<RunResult> Bench::run(const QString &program, const QStringList &a
             const bool ended = process.state() != QProcess::Running;
             process.kill();
             process.waitForFinished(5000);
-            std::fprintf(stderr, "%s gave no \"%s\" stamp (%s)\n", qPrintable(program),
-                         last.data(),
-                         ended ? qPrintable(QStringLiteral("it ended with status %1")
-                                                .arg(process.exitCode()))
-                               : "it took longer than a minute");
+            std::fprintf(
+                stderr, "%s gave no \"%s\" stamp (%s)\n", qPrintable(program), last.data(),
+                ended
+                    ? qPrintable(QStringLiteral("it ended with status %1").arg(process.exitCode()))
+                    : "it took longer than a minute");
             QFile output(outputPath);
             if (output.open(QIODevice::ReadOnly))
                 std::fprintf(stderr, "%s\n", output.readAll().right(2000).constData());
