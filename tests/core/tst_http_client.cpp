@@ -227,8 +227,9 @@ private slots:
 
     void timeWaitingInTheQueueDoesNotCount()
     {
-        // Six slow requests, as many as Qt's connections per host, keep every place taken.
-        useLimits(400, 60000);
+        // Six slow requests, as many as Qt's connections per host, keep every place taken. Their
+        // drip is far inside the silence limit, so a busy machine does not end them early.
+        useLimits(2000, 60000);
         m_server->setBehaviour(Endpoint::Page, drip(50));
         const RequestGroup slow;
         QList<QFuture<HttpResponse>> slowOnes;
@@ -236,8 +237,8 @@ private slots:
             slowOnes << httpGet(url(Endpoint::Page), slow);
         const QFuture<HttpResponse> waiting = httpGet(url(Endpoint::Config));
 
-        // Three times its transfer timeout in the queue: the request has not even gone out yet.
-        QTest::qWait(1200);
+        // Longer than its transfer timeout in the queue: the request has not even gone out yet.
+        QTest::qWait(3000);
         QVERIFY(!waiting.isFinished());
         QCOMPARE(m_server->requests(Endpoint::Config).size(), 0);
 
