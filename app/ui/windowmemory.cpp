@@ -31,7 +31,7 @@ QRect centredIn(QSize size, const QRect &area)
 QString WindowMemory::defaultFile()
 {
     QString base = qEnvironmentVariable("XDG_STATE_HOME");
-    // The specification of these folders ignores relative paths.
+    // XDG base directories must be absolute; a relative value counts as unset.
     if (base.isEmpty() || QDir::isRelativePath(base))
         base = QDir::homePath() + QStringLiteral("/.local/state");
     return base + QStringLiteral("/brannik/nubeska-window.conf");

@@ -10,6 +10,8 @@
 
 using namespace nubeska;
 using standin::Behaviour;
+using standin::dripping;
+using standin::streamed;
 using standin::Endpoint;
 using standin::Fault;
 
@@ -45,20 +47,6 @@ Outcome await(QFuture<HttpResponse> future, int timeoutMs = 20000)
         outcome.cancelled = true;
     }
     return outcome;
-}
-
-Behaviour stream(Fault framing, qint64 size)
-{
-    Behaviour behaviour{framing};
-    behaviour.bodySize = size;
-    return behaviour;
-}
-
-Behaviour drip(int intervalMs)
-{
-    Behaviour behaviour{Fault::Drip};
-    behaviour.intervalMs = intervalMs;
-    return behaviour;
 }
 
 } // namespace
@@ -116,8 +104,8 @@ private slots:
                                                            {"ended by close", Fault::StreamClose},
                                                            {"chunked", Fault::StreamChunked}};
         for (const auto &[name, framing] : framings) {
-            QTest::addRow("%s, exactly the cap", name) << stream(framing, Cap) << true;
-            QTest::addRow("%s, one byte more", name) << stream(framing, Cap + 1) << false;
+            QTest::addRow("%s, exactly the cap", name) << streamed(framing, Cap) << true;
+            QTest::addRow("%s, one byte more", name) << streamed(framing, Cap + 1) << false;
         }
     }
 
@@ -149,7 +137,7 @@ private slots:
     {
         QFETCH(Fault, framing);
         constexpr qint64 Size = qint64(256) << 20;
-        m_server->setBehaviour(Endpoint::Page, stream(framing, Size));
+        m_server->setBehaviour(Endpoint::Page, streamed(framing, Size));
         QSignalSpy ended(m_server.get(), &standin::StandInServer::answerEnded);
         const Outcome outcome = await(httpGet(url(Endpoint::Page)));
         QCOMPARE(outcome.error, QStringLiteral("Response larger than 1048576 bytes"));
@@ -220,7 +208,7 @@ private slots:
     {
         // A byte every 20 ms is never silent for 5 s, and the page takes 13 s to drip.
         useLimits(5000, 600);
-        m_server->setBehaviour(Endpoint::Page, drip(20));
+        m_server->setBehaviour(Endpoint::Page, dripping(20));
         const Outcome outcome = await(httpGet(url(Endpoint::Page)));
         QCOMPARE(outcome.error, QStringLiteral("No complete answer within 0.6 s"));
     }
@@ -230,7 +218,7 @@ private slots:
         // Six slow requests, as many as Qt's connections per host, keep every place taken. Their
         // drip is far inside the silence limit, so a busy machine does not end them early.
         useLimits(2000, 60000);
-        m_server->setBehaviour(Endpoint::Page, drip(50));
+        m_server->setBehaviour(Endpoint::Page, dripping(50));
         const RequestGroup slow;
         QList<QFuture<HttpResponse>> slowOnes;
         for (int i = 0; i < 6; ++i)
@@ -252,7 +240,7 @@ private slots:
 
     void cancellingAGroupEndsItsRequestsOnly()
     {
-        m_server->setBehaviour(Endpoint::Page, drip(50));
+        m_server->setBehaviour(Endpoint::Page, dripping(50));
         QSignalSpy ended(m_server.get(), &standin::StandInServer::answerEnded);
         const RequestGroup group;
         QList<QFuture<HttpResponse>> futures;

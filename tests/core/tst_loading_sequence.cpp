@@ -13,6 +13,8 @@
 
 using namespace nubeska;
 using standin::Behaviour;
+using standin::dripping;
+using standin::streamed;
 using standin::Endpoint;
 using standin::Fault;
 
@@ -49,20 +51,6 @@ Outcome await(QFuture<DisplayPicture> future, int timeoutMs = 15000)
 Behaviour fault(Fault f, int status = 200)
 {
     return Behaviour{f, status, 0};
-}
-
-Behaviour stream(Fault framing, qint64 size)
-{
-    Behaviour behaviour{framing};
-    behaviour.bodySize = size;
-    return behaviour;
-}
-
-Behaviour drip(int intervalMs)
-{
-    Behaviour behaviour{Fault::Drip};
-    behaviour.intervalMs = intervalMs;
-    return behaviour;
 }
 
 // Short bounds, so that silence and a drip end a run within a test's patience.
@@ -200,16 +188,16 @@ private slots:
                                         << "" << false << "*";
         QTest::newRow("page never answers") << fault(Fault::Hang) << Behaviour{} << ""
                                             << "" << false << silent;
-        QTest::newRow("page dripping") << drip(100) << Behaviour{} << ""
+        QTest::newRow("page dripping") << dripping(100) << Behaviour{} << ""
                                        << "" << false << tooSlow;
         QTest::newRow("page of 1 GiB with a length")
-            << stream(Fault::Stream, GiB) << Behaviour{} << ""
+            << streamed(Fault::Stream, GiB) << Behaviour{} << ""
             << "" << false << tooLarge;
         QTest::newRow("page of 1 GiB ended by close")
-            << stream(Fault::StreamClose, GiB) << Behaviour{} << ""
+            << streamed(Fault::StreamClose, GiB) << Behaviour{} << ""
             << "" << false << tooLarge;
         QTest::newRow("page of 1 GiB chunked")
-            << stream(Fault::StreamChunked, GiB) << Behaviour{} << ""
+            << streamed(Fault::StreamChunked, GiB) << Behaviour{} << ""
             << "" << false << tooLarge;
 
         for (const int status : {302, 400, 404, 418}) {
@@ -226,17 +214,17 @@ private slots:
         QTest::newRow("chart body of 50 MiB")
             << Behaviour{} << fault(Fault::HugeBody) << stamp << "" << false << tooLarge;
         QTest::newRow("chart of 1 GiB with a length")
-            << Behaviour{} << stream(Fault::Stream, GiB) << stamp << "" << false << tooLarge;
+            << Behaviour{} << streamed(Fault::Stream, GiB) << stamp << "" << false << tooLarge;
         QTest::newRow("chart of 1 GiB ended by close")
-            << Behaviour{} << stream(Fault::StreamClose, GiB) << stamp << "" << false << tooLarge;
+            << Behaviour{} << streamed(Fault::StreamClose, GiB) << stamp << "" << false << tooLarge;
         QTest::newRow("chart of 1 GiB chunked")
-            << Behaviour{} << stream(Fault::StreamChunked, GiB) << stamp << "" << false << tooLarge;
+            << Behaviour{} << streamed(Fault::StreamChunked, GiB) << stamp << "" << false << tooLarge;
         QTest::newRow("chart truncated")
             << Behaviour{} << fault(Fault::Truncated) << stamp << "" << false << "*";
         QTest::newRow("chart never answers")
             << Behaviour{} << fault(Fault::Hang) << stamp << "" << false << silent;
         QTest::newRow("chart dripping")
-            << Behaviour{} << drip(100) << stamp << "" << false << tooSlow;
+            << Behaviour{} << dripping(100) << stamp << "" << false << tooSlow;
     }
 
     void firstRunFailures()
@@ -400,7 +388,7 @@ private slots:
     {
         QFETCH(Endpoint, slow);
         MyHttpOverrides::setGlobal(std::make_unique<MyHttpOverrides>());
-        m_server->setBehaviour(slow, drip(100));
+        m_server->setBehaviour(slow, dripping(100));
         QSignalSpy ended(m_server.get(), &standin::StandInServer::answerEnded);
         QFuture<DisplayPicture> future = run();
         QTRY_COMPARE_WITH_TIMEOUT(m_server->requests(slow).size(), 1, 10000);

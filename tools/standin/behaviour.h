@@ -42,6 +42,22 @@ struct Behaviour
     friend bool operator==(const Behaviour &, const Behaviour &) = default;
 };
 
+// A body of `size` bytes sent with the framing of `framing` (one of the Stream faults).
+[[nodiscard]] inline Behaviour streamed(Fault framing, qint64 size)
+{
+    Behaviour behaviour{framing};
+    behaviour.bodySize = size;
+    return behaviour;
+}
+
+// An answer that drips one byte every `intervalMs`.
+[[nodiscard]] inline Behaviour dripping(int intervalMs)
+{
+    Behaviour behaviour{Fault::Drip};
+    behaviour.intervalMs = intervalMs;
+    return behaviour;
+}
+
 // Parses the fault part of a command-line flag: "none", "status:404", "hang", "no-content-type",
 // "html", "bad-charset", "truncated", "huge-picture", "huge-body", "stream:<size>",
 // "stream-close:<size>", "stream-chunked:<size>" (size in bytes, or with K, M or G for KiB, MiB,
