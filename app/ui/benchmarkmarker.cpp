@@ -1,35 +1,16 @@
 #include "benchmarkmarker.h"
 
+#include "benchmarkstamp.h"
 #include "forecast/forecastview.h"
 #include "myapp.h"
 #include "myhomepage.h"
 #include "toolkit/buildablewidget.h"
 
-#include <QFile>
 #include <QPointer>
 
-#include <chrono>
-#include <ctime>
 #include <memory>
 
 namespace nubeska {
-
-namespace {
-
-void writeStamp(const QString &path, const char *what)
-{
-    const auto now = std::chrono::steady_clock::now().time_since_epoch();
-    const qint64 ns = std::chrono::duration_cast<std::chrono::nanoseconds>(now).count();
-    timespec cpu{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
-    const qint64 cpuNs = qint64(cpu.tv_sec) * 1000000000 + cpu.tv_nsec;
-    QFile file(path);
-    if (file.open(QIODevice::Append | QIODevice::Text))
-        file.write(QByteArray(what) + ' ' + QByteArray::number(ns) + ' ' +
-                   QByteArray::number(cpuNs) + '\n');
-}
-
-} // namespace
 
 void installBenchmarkMarker(MyApp &root)
 {
@@ -43,7 +24,7 @@ void installBenchmarkMarker(MyApp &root)
     QObject::connect(state, &MyHomePageState::built, state, [=] {
         if (!*homeStamped) {
             *homeStamped = true;
-            toolkit::afterNextFrame(state, [path] { writeStamp(path, "home"); });
+            toolkit::afterNextFrame(state, [path] { writeBenchmarkStamp(path, "home"); });
         }
         ForecastView *view = state->forecastView();
         if (!view || *chartStamped || *watched == view)
@@ -57,7 +38,7 @@ void installBenchmarkMarker(MyApp &root)
                              toolkit::afterNextFrame(view, [=] {
                                  if (!*chartStamped) {
                                      *chartStamped = true;
-                                     writeStamp(path, "chart");
+                                     writeBenchmarkStamp(path, "chart");
                                  }
                              });
                          });

@@ -11,9 +11,9 @@
 using namespace nubeska;
 using standin::Behaviour;
 using standin::dripping;
-using standin::streamed;
 using standin::Endpoint;
 using standin::Fault;
+using standin::streamed;
 
 Q_DECLARE_METATYPE(standin::Behaviour)
 

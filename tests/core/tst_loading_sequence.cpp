@@ -14,9 +14,9 @@
 using namespace nubeska;
 using standin::Behaviour;
 using standin::dripping;
-using standin::streamed;
 using standin::Endpoint;
 using standin::Fault;
+using standin::streamed;
 
 Q_DECLARE_METATYPE(standin::Behaviour)
 
@@ -218,7 +218,8 @@ private slots:
         QTest::newRow("chart of 1 GiB ended by close")
             << Behaviour{} << streamed(Fault::StreamClose, GiB) << stamp << "" << false << tooLarge;
         QTest::newRow("chart of 1 GiB chunked")
-            << Behaviour{} << streamed(Fault::StreamChunked, GiB) << stamp << "" << false << tooLarge;
+            << Behaviour{} << streamed(Fault::StreamChunked, GiB) << stamp << "" << false
+            << tooLarge;
         QTest::newRow("chart truncated")
             << Behaviour{} << fault(Fault::Truncated) << stamp << "" << false << "*";
         QTest::newRow("chart never answers")

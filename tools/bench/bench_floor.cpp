@@ -6,16 +6,14 @@
 // Like the application it writes its stamps to the file named by NUBESKA_BENCH_MARKER: "home"
 // after its first frame, and "chart" after it too when it shows a chart.
 
+#include "benchmarkstamp.h"
+
 #include <QApplication>
-#include <QFile>
 #include <QImage>
 #include <QImageReader>
 #include <QPainter>
 #include <QTimer>
 #include <QWidget>
-
-#include <chrono>
-#include <ctime>
 
 namespace {
 
@@ -24,15 +22,7 @@ void writeStamp(const char *what)
     const QString path = qEnvironmentVariable("NUBESKA_BENCH_MARKER");
     if (path.isEmpty())
         return;
-    const auto now = std::chrono::steady_clock::now().time_since_epoch();
-    const qint64 ns = std::chrono::duration_cast<std::chrono::nanoseconds>(now).count();
-    timespec cpu{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
-    const qint64 cpuNs = qint64(cpu.tv_sec) * 1000000000 + cpu.tv_nsec;
-    QFile file(path);
-    if (file.open(QIODevice::Append | QIODevice::Text))
-        file.write(QByteArray(what) + ' ' + QByteArray::number(ns) + ' ' +
-                   QByteArray::number(cpuNs) + '\n');
+    nubeska::writeBenchmarkStamp(path, what);
 }
 
 class FloorWindow : public QWidget
