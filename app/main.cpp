@@ -1,11 +1,12 @@
-#include "benchmarkmarker.h"
+#include "bench/benchmarkmarker.h"
 #include "core/buildsettings.h"
 #include "core/myhttpoverrides.h"
+#include "desktop/platformfacilities.h"
+#include "desktop/windowmemory.h"
 #include "myapp.h"
-#include "platformfacilities.h"
 #include "toolkit/buildablewidget.h"
+#include "toolkit/nextframe.h"
 #include "toolkit/theme.h"
-#include "windowmemory.h"
 
 #include <QApplication>
 #include <QIcon>

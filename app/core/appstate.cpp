@@ -28,7 +28,6 @@ void resetAppState()
     imageHeight = 0;
     citiesData.reset();
     configData.reset();
-    _sceenSize.reset();
 }
 
 } // namespace nubeska

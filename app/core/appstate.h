@@ -4,7 +4,6 @@
 
 #include <QJsonObject>
 #include <QList>
-#include <QSizeF>
 #include <QString>
 
 #include <optional>
@@ -36,10 +35,6 @@ inline qint64 imageHeight = 0;
 // Loaded documents; no value until their loads have decoded them.
 inline std::optional<CitiesDocument> citiesData; ///< the city list, "cities" records decoded
 inline std::optional<QJsonObject> configData;
-
-// Screen values.
-inline std::optional<QSizeF> _sceenSize; ///< window size at the last build of the home screen
-inline constexpr double menuHeight = 30.0;
 
 /// Puts every value above back to its initial value (tests run several lives in one process).
 void resetAppState();

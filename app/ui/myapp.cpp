@@ -4,12 +4,13 @@
 #include "core/citycatalogue.h"
 #include "core/global.h"
 #include "core/remoteconfig.h"
-#include "accessibility.h"
-#include "myhomepage.h"
-#include "shortcuts.h"
+#include "desktop/accessibility.h"
+#include "desktop/shortcuts.h"
+#include "home/myhomepage.h"
+#include "home/screenvalues.h"
 #include "toolkit/buildablewidget.h"
+#include "toolkit/nextframe.h"
 #include "toolkit/scaffold.h"
-#include "uistate.h"
 
 #include <QPointer>
 

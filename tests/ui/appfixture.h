@@ -6,8 +6,8 @@
 #include "core/appstate.h"
 #include "core/global.h"
 #include "forecast/forecastview.h"
+#include "home/myhomepage.h"
 #include "myapp.h"
-#include "myhomepage.h"
 #include "standinserver.h"
 #include "testsupport.h"
 

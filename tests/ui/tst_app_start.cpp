@@ -4,13 +4,14 @@
 #include "core/packageinfo.h"
 #include "core/preferencesstore.h"
 #include "forecast/forecastview.h"
+#include "home/myhomepage.h"
+#include "home/screenvalues.h"
 #include "myapp.h"
-#include "myhomepage.h"
 #include "standinserver.h"
 #include "testsupport.h"
 #include "toolkit/buildablewidget.h"
+#include "toolkit/nextframe.h"
 #include "toolkit/scaffold.h"
-#include "uistate.h"
 
 #include <QDir>
 #include <QJsonDocument>

@@ -3,9 +3,9 @@
 #include "core/citycatalogue.h"
 #include "core/myhttpoverrides.h"
 #include "core/preferencesstore.h"
+#include "home/screenvalues.h"
 #include "toolkit/roundbutton.h"
 #include "toolkit/theme.h"
-#include "uistate.h"
 
 using namespace nubeska;
 using toolkit::RoundButton;

@@ -1,7 +1,7 @@
 #include "appfixture.h"
 #include "core/clock.h"
 #include "core/myhttpoverrides.h"
-#include "freshnesswatch.h"
+#include "desktop/freshnesswatch.h"
 #include "toolkit/materialicon.h"
 
 #include <QTimer>

@@ -5,14 +5,14 @@
 #include "dialogs/gesturehelpdialog.h"
 #include "dialogs/legenddialog.h"
 #include "dialogs/linkline.h"
-#include "myhomepagestate.h"
+#include "home/myhomepagestate.h"
+#include "home/screenvalues.h"
 #include "quick_text.h"
 #include "testsupport.h"
 #include "toolkit/modaldialog.h"
 #include "toolkit/scrollview.h"
 #include "toolkit/theme.h"
 #include "toolkit/zoompanview.h"
-#include "uistate.h"
 
 #include <QApplication>
 #include <QDesktopServices>

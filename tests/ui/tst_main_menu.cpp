@@ -4,10 +4,10 @@
 #include "dialogs/mainmenu.h"
 #include "dialogs/menurowtext.h"
 #include "dialogs/menutable.h"
+#include "home/screenvalues.h"
 #include "toolkit/materialicon.h"
 #include "toolkit/modaldialog.h"
 #include "toolkit/theme.h"
-#include "uistate.h"
 
 #include <QApplication>
 #include <QDesktopServices>

@@ -1,4 +1,4 @@
-#include "windowmemory.h"
+#include "desktop/windowmemory.h"
 
 #include <QDir>
 #include <QSettings>

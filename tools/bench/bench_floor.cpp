@@ -6,7 +6,7 @@
 // Like the application it writes its stamps to the file named by NUBESKA_BENCH_MARKER: "home"
 // after its first frame, and "chart" after it too when it shows a chart.
 
-#include "benchmarkstamp.h"
+#include "bench/benchmarkstamp.h"
 
 #include <QApplication>
 #include <QImage>

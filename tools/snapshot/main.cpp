@@ -5,8 +5,8 @@
 #include "core/preferencesstore.h"
 #include "forecast/blendmodewidgetstate.h"
 #include "forecast/forecastview.h"
+#include "home/myhomepage.h"
 #include "myapp.h"
-#include "myhomepage.h"
 #include "toolkit/theme.h"
 #include "toolkit/zoompanview.h"
 

@@ -2,9 +2,9 @@
 
 #include "core/appstate.h"
 #include "core/citycatalogue.h"
+#include "home/screenvalues.h"
 #include "toolkit/roundbutton.h"
 #include "toolkit/theme.h"
-#include "uistate.h"
 
 #include <algorithm>
 

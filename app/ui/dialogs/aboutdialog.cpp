@@ -2,12 +2,12 @@
 
 #include "core/buildsettings.h"
 #include "core/global.h"
+#include "home/screenvalues.h"
 #include "linkline.h"
 #include "quick_text.h"
 #include "toolkit/modaldialog.h"
 #include "toolkit/scrollview.h"
 #include "toolkit/stretchedpicture.h"
-#include "uistate.h"
 
 #include <QPushButton>
 #include <QVBoxLayout>

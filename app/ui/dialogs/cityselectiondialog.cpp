@@ -2,11 +2,11 @@
 
 #include "core/appstate.h"
 #include "core/global.h"
+#include "home/screenvalues.h"
 #include "menurowtext.h"
 #include "toolkit/modaldialog.h"
 #include "toolkit/scrollview.h"
 #include "toolkit/theme.h"
-#include "uistate.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

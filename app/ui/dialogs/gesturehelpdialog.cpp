@@ -1,11 +1,11 @@
 #include "gesturehelpdialog.h"
 
+#include "desktop/shortcuts.h"
+#include "home/screenvalues.h"
 #include "quick_text.h"
-#include "shortcuts.h"
 #include "toolkit/modaldialog.h"
 #include "toolkit/stretchedpicture.h"
 #include "toolkit/theme.h"
-#include "uistate.h"
 
 #include <QLabel>
 #include <QPushButton>

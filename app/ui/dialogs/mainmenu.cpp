@@ -4,11 +4,11 @@
 #include "core/citycatalogue.h"
 #include "core/global.h"
 #include "core/linksettings.h"
+#include "home/screenvalues.h"
 #include "menurowtext.h"
 #include "menutable.h"
 #include "toolkit/modaldialog.h"
 #include "toolkit/theme.h"
-#include "uistate.h"
 
 #include <QPointer>
 #include <QPushButton>

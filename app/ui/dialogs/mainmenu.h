@@ -1,6 +1,6 @@
 #pragma once
 
-#include "homehooks.h"
+#include "home/homehooks.h"
 
 class QWidget;
 

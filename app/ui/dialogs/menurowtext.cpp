@@ -1,6 +1,6 @@
 #include "menurowtext.h"
 
-#include "core/appstate.h"
+#include "home/screenvalues.h"
 #include "toolkit/theme.h"
 
 #include <QKeyEvent>

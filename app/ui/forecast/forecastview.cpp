@@ -1,12 +1,12 @@
 #include "forecastview.h"
 
-#include "accessibility.h"
 #include "blendmodewidget.h"
 #include "blendmodewidgetstate.h"
 #include "core/appstate.h"
 #include "core/global.h"
 #include "core/imageex.h"
 #include "core/loadingsequence.h"
+#include "desktop/accessibility.h"
 #include "toolkit/materialicon.h"
 #include "toolkit/progressring.h"
 #include "toolkit/theme.h"

@@ -67,7 +67,4 @@ private:
     QTimer *m_settle = nullptr;
 };
 
-/// Runs `callback` once, in the turn after `widget` has next been painted.
-void afterNextFrame(QWidget *widget, std::function<void()> callback);
-
 } // namespace toolkit

@@ -1,4 +1,4 @@
-#include "myhomepagestate.h"
+#include "home/myhomepagestate.h"
 
 #include "controls/floatingcontrols.h"
 #include "core/appstate.h"
@@ -8,18 +8,19 @@
 #include "core/global.h"
 #include "core/meteopage.h"
 #include "core/preferencesstore.h"
+#include "desktop/freshnesswatch.h"
 #include "dialogs/aboutdialog.h"
 #include "dialogs/cityselectiondialog.h"
 #include "dialogs/gesturehelpdialog.h"
 #include "dialogs/legenddialog.h"
 #include "dialogs/mainmenu.h"
 #include "forecast/forecastview.h"
-#include "freshnesswatch.h"
+#include "home/homebody.h"
+#include "home/screenvalues.h"
 #include "toolkit/scaffold.h"
 #include "toolkit/stretchedpicture.h"
 #include "toolkit/theme.h"
 #include "toolkit/zoompanview.h"
-#include "uistate.h"
 
 #include <QGuiApplication>
 #include <QImageReader>
@@ -42,14 +43,6 @@ QString baseUrlOrDefault(const QString &url)
     return url.isEmpty() ? QString::fromUtf8(buildsettings::forecastBaseUrl) : url;
 }
 
-/// The legend column (a quarter, flex 1 : 3, landscape only) and the forecast column.
-std::pair<QRect, QRect> splitColumns(QSize size, bool withLegend)
-{
-    const int legend = withLegend ? qRound(size.width() / 4.0) : 0;
-    return {QRect(0, 0, legend, size.height()),
-            QRect(legend, 0, size.width() - legend, size.height())};
-}
-
 /// A shipped PNG picture. Read as what it is: a reader left to find the format loads every image
 /// format plugin installed (and their libraries) to ask each, at start.
 QImage shippedPng(const QString &path)
@@ -60,63 +53,6 @@ QImage shippedPng(const QString &path)
 }
 
 } // namespace
-
-/// The blue body: its two columns, and within the forecast column the heading line above the
-/// forecast area.
-class HomeBody : public QWidget
-{
-public:
-    HomeBody(QWidget *legend, QWidget *forecastColumn, QLabel *heading, QWidget *parent)
-        : QWidget(parent)
-        , m_legend(legend)
-        , m_column(forecastColumn)
-        , m_heading(heading)
-    {
-        setObjectName(QStringLiteral("body"));
-        setAutoFillBackground(true);
-        QPalette p = palette();
-        p.setColor(QPalette::Window, toolkit::theme::blue);
-        setPalette(p);
-    }
-
-    void setForecastArea(QWidget *area)
-    {
-        m_area = area;
-        relayout();
-    }
-
-    void setLegendVisible(bool visible)
-    {
-        m_legend->setVisible(visible);
-        relayout();
-    }
-
-    void relayout()
-    {
-        const auto [legendRect, columnRect] = splitColumns(size(), m_legend->isVisibleTo(this));
-        m_legend->setGeometry(legendRect);
-        m_column->setGeometry(columnRect);
-        const int headingHeight = m_heading->heightForWidth(columnRect.width());
-        m_heading->setGeometry(0, 0, columnRect.width(), headingHeight);
-        if (m_area) {
-            m_area->setGeometry(0, headingHeight, columnRect.width(),
-                                std::max(0, columnRect.height() - headingHeight));
-        }
-    }
-
-protected:
-    void resizeEvent(QResizeEvent *event) override
-    {
-        QWidget::resizeEvent(event);
-        relayout();
-    }
-
-private:
-    QWidget *m_legend;
-    QWidget *m_column;
-    QLabel *m_heading;
-    QPointer<QWidget> m_area;
-};
 
 MyHomePageState::MyHomePageState(HomeServices services, QWidget *parent)
     : toolkit::BuildableWidget(parent)
@@ -131,6 +67,7 @@ MyHomePageState::MyHomePageState(HomeServices services, QWidget *parent)
     , m_heading(new QLabel(m_forecastColumn))
 {
     setObjectName(QStringLiteral("homeScreen"));
+    _sceenSize.reset(); // a new home screen has not been built yet
     _scaffoldKey = m_scaffold;
     // Dragging the window's edge is one change of size, not a run per step.
     setResizeSettleTime(resizeSettleMillis);

@@ -1,4 +1,4 @@
-#include "platformfacilities.h"
+#include "desktop/platformfacilities.h"
 
 #include "core/buildsettings.h"
 

@@ -1,10 +1,11 @@
-#include "benchmarkmarker.h"
+#include "bench/benchmarkmarker.h"
 
-#include "benchmarkstamp.h"
+#include "bench/benchmarkstamp.h"
 #include "forecast/forecastview.h"
+#include "home/myhomepage.h"
 #include "myapp.h"
-#include "myhomepage.h"
 #include "toolkit/buildablewidget.h"
+#include "toolkit/nextframe.h"
 
 #include <QPointer>
 

@@ -1,4 +1,4 @@
-#include "myhomepage.h"
+#include "home/myhomepage.h"
 
 namespace nubeska {
 

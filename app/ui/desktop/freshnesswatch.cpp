@@ -1,4 +1,4 @@
-#include "freshnesswatch.h"
+#include "desktop/freshnesswatch.h"
 
 #include "core/clock.h"
 

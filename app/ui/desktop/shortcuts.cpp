@@ -1,8 +1,8 @@
-#include "shortcuts.h"
+#include "desktop/shortcuts.h"
 
 #include "controls/floatingcontrols.h"
 #include "forecast/forecastview.h"
-#include "myhomepagestate.h"
+#include "home/myhomepagestate.h"
 #include "toolkit/modaldialog.h"
 #include "toolkit/roundbutton.h"
 #include "toolkit/zoompanview.h"

@@ -1,4 +1,4 @@
-#include "accessibility.h"
+#include "desktop/accessibility.h"
 
 #include "toolkit/modaldialog.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "myhomepagestate.h"
+#include "home/myhomepagestate.h"
 
 #include <QWidget>
 

@@ -4,7 +4,7 @@
 #include "core/imageex.h"
 #include "core/loadingsequence.h"
 #include "core/packageinfo.h"
-#include "homehooks.h"
+#include "home/homehooks.h"
 #include "toolkit/buildablewidget.h"
 
 #include <QFuture>

@@ -6,9 +6,17 @@
 #include "toolkit/theme.h"
 
 #include <QPointer>
+#include <QSizeF>
 
-// Shared screen values of the application state.
+#include <optional>
+
+// Screen values of the application state that only the user interface reads.
 namespace nubeska {
+
+/// The window size at the last build of the home screen; none before a home screen's first build.
+inline std::optional<QSizeF> _sceenSize;
+/// The height of a menu row and of a city row.
+inline constexpr double menuHeight = 30.0;
 
 /// The handle of the home screen's frame; the home screen attaches its frame here.
 inline QPointer<toolkit::Scaffold> _scaffoldKey;
