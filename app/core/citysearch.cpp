@@ -189,6 +189,21 @@ private:
     std::vector<signed char> m_known;
 };
 
+/// Whether, and where, the name's `text` matches the typed `form`.
+CityMatch matchForm(const QString &text, const QString &form)
+{
+    Matcher matcher(text, form);
+    CityMatch best = CityMatch::None;
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        if (text[at] == blank || !matcher.matchesFrom(at))
+            continue;
+        if (at == 0 || text[at - 1] == blank)
+            return CityMatch::Start;
+        best = CityMatch::Inside;
+    }
+    return best;
+}
+
 } // namespace
 
 QString citySearchName(const QString &name)
@@ -236,38 +251,54 @@ CitySearchQuery::CitySearchQuery(const QString &typed)
 
 CityMatch CitySearchQuery::match(const CitySearchKey &key) const
 {
-    const QString &text = key.text();
     CityMatch best = CityMatch::None;
     for (const QString &form : m_forms) {
-        Matcher matcher(text, form);
-        for (qsizetype at = 0; at < text.size() && best != CityMatch::Start; ++at) {
-            if (text[at] == blank || !matcher.matchesFrom(at))
-                continue;
-            best = (at == 0 || text[at - 1] == blank) ? CityMatch::Start : CityMatch::Inside;
-        }
+        best = std::min(best, matchForm(key.text(), form));
         if (best == CityMatch::Start)
             break;
     }
     return best;
 }
 
+QList<QList<qsizetype>> searchCityLists(const QList<QList<CitySearchKey>> &lists,
+                                        const CitySearchQuery &query)
+{
+    QList<QList<qsizetype>> found(lists.size());
+    if (query.isEmpty()) {
+        for (qsizetype l = 0; l < lists.size(); ++l)
+            for (qsizetype i = 0; i < lists[l].size(); ++i)
+                found[l].append(i);
+        return found;
+    }
+    for (const QString &form : query.forms()) {
+        bool any = false;
+        for (qsizetype l = 0; l < lists.size(); ++l) {
+            QList<qsizetype> insides;
+            found[l].clear();
+            for (qsizetype i = 0; i < lists[l].size(); ++i) {
+                switch (matchForm(lists[l][i].text(), form)) {
+                case CityMatch::Start:
+                    found[l].append(i);
+                    break;
+                case CityMatch::Inside:
+                    insides.append(i);
+                    break;
+                case CityMatch::None:
+                    break;
+                }
+            }
+            found[l].append(insides);
+            any = any || !found[l].isEmpty();
+        }
+        if (any)
+            break;
+    }
+    return found;
+}
+
 QList<qsizetype> searchCities(const QList<CitySearchKey> &keys, const CitySearchQuery &query)
 {
-    QList<qsizetype> starts;
-    QList<qsizetype> insides;
-    for (qsizetype i = 0; i < keys.size(); ++i) {
-        switch (query.isEmpty() ? CityMatch::Start : query.match(keys[i])) {
-        case CityMatch::Start:
-            starts.append(i);
-            break;
-        case CityMatch::Inside:
-            insides.append(i);
-            break;
-        case CityMatch::None:
-            break;
-        }
-    }
-    return starts + insides;
+    return searchCityLists({keys}, query).front();
 }
 
 } // namespace nubeska

@@ -61,8 +61,14 @@ private:
 [[nodiscard]] QString inRussianLayout(const QString &typed);
 [[nodiscard]] QString inUsLayout(const QString &typed);
 
-/// The positions in `keys` of the names that match `query`: those matching at a start first,
-/// then those matching inside, each in the order of `keys`. All positions for an empty query.
+/// For each of `lists` (the favourites and the other cities), the positions of the names that
+/// match `query`: those matching at a start first, then those matching inside, each in the order
+/// of the list. The forms of the query are tried in turn, the typed one first, and the first
+/// that matches any name of any list is the one used, so the other layout's reading of a text
+/// that is found as typed adds nothing. All positions for an empty query.
+[[nodiscard]] QList<QList<qsizetype>> searchCityLists(const QList<QList<CitySearchKey>> &lists,
+                                                      const CitySearchQuery &query);
+/// The same for one list.
 [[nodiscard]] QList<qsizetype> searchCities(const QList<CitySearchKey> &keys,
                                             const CitySearchQuery &query);
 

@@ -166,6 +166,23 @@ private slots:
         QCOMPARE(searchCities(keys, CitySearchQuery(QStringLiteral("zzz"))), QList<qsizetype>{});
     }
 
+    void theOtherLayoutIsReadOnlyWhenTheTextAsTypedFindsNothing()
+    {
+        // "гр" in US keys is "uh", which reads as «уг» in Луга.
+        const QList<QList<CitySearchKey>> lists{keysOf({"Луга (РФ)"}),
+                                                keysOf({"Брест (РБ)", "Гродно (РБ)"})};
+        QCOMPARE(CitySearchQuery(QStringLiteral("uh")).match(lists[0][0]), CityMatch::Inside);
+        QCOMPARE(searchCityLists(lists, CitySearchQuery(QStringLiteral("гр"))),
+                 (QList<QList<qsizetype>>{{}, {1}}));
+        QCOMPARE(searchCityLists(lists, CitySearchQuery(QStringLiteral("uh"))),
+                 (QList<QList<qsizetype>>{{0}, {}}));
+        // Nothing reads "<htcn" as typed: it is «брест» in the Russian layout.
+        QCOMPARE(searchCityLists(lists, CitySearchQuery(QStringLiteral("<htcn"))),
+                 (QList<QList<qsizetype>>{{}, {0}}));
+        QCOMPARE(searchCityLists(lists, CitySearchQuery(QString())),
+                 (QList<QList<qsizetype>>{{0}, {0, 1}}));
+    }
+
     void everyShippedCityIsFoundByItsName()
     {
         const QList<CityRecord> cities = shippedCities();
