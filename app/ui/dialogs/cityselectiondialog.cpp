@@ -92,6 +92,7 @@ CitySelectionDialog::CitySelectionDialog(const QList<CityRecord> &favoriteCities
     m_noMatch = new QLabel(QStringLiteral("Ничего не найдено"), this);
     m_noMatch->setObjectName(QStringLiteral("noCityFound"));
     m_noMatch->setFixedHeight(int(menuHeight));
+    m_noMatch->setIndent(4); // where the rows' names begin
     m_noMatch->setStyleSheet(QStringLiteral("font-size: %1px; color: %2;")
                                  .arg(toolkit::theme::bodyFontPx)
                                  .arg(toolkit::theme::onSurface.name()));
@@ -111,6 +112,8 @@ CitySelectionDialog::CitySelectionDialog(const QList<CityRecord> &favoriteCities
     actions->addStretch(1);
     actions->addWidget(m_ok);
     column->addLayout(actions);
+    // A few matches stay together at the top of the view rather than spread over it.
+    column->addStretch(1);
     connect(m_ok, &QPushButton::clicked, this, [this] {
         if (m_dialog)
             m_dialog->dismiss();
