@@ -8,7 +8,10 @@
 #include "toolkit/scrollview.h"
 #include "toolkit/theme.h"
 
+#include <QAccessible>
 #include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -33,6 +36,55 @@ private:
     [[nodiscard]] CitySelectionDialog *content() const
     {
         return m_fx.app->findChild<CitySelectionDialog *>();
+    }
+
+    /// Presses `key` where a user's key press would go: the focused widget, else the window.
+    void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) const
+    {
+        QWidget *target =
+            QApplication::focusWidget() ? QApplication::focusWidget() : m_fx.app.get();
+        QTest::keyClick(target, Qt::Key(key), modifiers);
+    }
+
+    /// Types `text` key by key into the focused widget (QTest::keyClicks is Latin-1 only).
+    static void type(const QString &text)
+    {
+        for (const QChar c : text) {
+            const auto key = Qt::Key(c.toUpper().unicode());
+            QTest::sendKeyEvent(QTest::Press, QApplication::focusWidget(), key, QString(c),
+                                Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Release, QApplication::focusWidget(), key, QString(c),
+                                Qt::NoModifier);
+        }
+    }
+
+    [[nodiscard]] QStringList shownNames() const
+    {
+        QStringList names;
+        for (const MenuRowText *row : content()->shownRows())
+            names << row->text().trimmed();
+        return names;
+    }
+
+    /// Starts on Брест with Черняховск (3) a favourite and opens the selection with Ctrl+L.
+    QString startAndOpenWithCtrlL()
+    {
+        const QString path =
+            m_fx.preferencesFile("id=18\ncity=Брест (РБ)\nrow=407\ncol=295\nfavorites=\"[3]\"\n");
+        m_fx.start(path);
+        if (QTest::currentTestFailed())
+            return path;
+        [&] {
+            QTRY_VERIFY(hasCityList(citiesData));
+        }();
+        press(Qt::Key_L, Qt::ControlModifier);
+        return path;
+    }
+
+    [[nodiscard]] QByteArray fileText(const QString &path) const
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
 private slots:
@@ -197,6 +249,217 @@ private slots:
         QVERIFY(!openDialog());
         QCOMPARE(nextFavoriteCityId(3), 3);
         QCOMPARE(previousFavoriteCityId(3), 3);
+    }
+
+    void typingANameAndEnterMakesThatCityCurrent_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("Cyrillic") << "Минск"
+                                  << "Минск (РБ)";
+        QTest::newRow("Latin") << "minsk"
+                               << "Минск (РБ)";
+        QTest::newRow("US keys meaning Russian") << "vbycr"
+                                                 << "Минск (РБ)";
+        QTest::newRow("Russian keys meaning Latin") << "ьштыл"
+                                                    << "Минск (РБ)";
+        QTest::newRow("with ё") << "Могилёв"
+                                << "Могилёв (РБ)";
+        QTest::newRow("without ё") << "могилев"
+                                   << "Могилёв (РБ)";
+        QTest::newRow("ё as yo") << "mogilyov"
+                                 << "Могилёв (РБ)";
+        QTest::newRow("ё as e") << "kishinev"
+                                << "Кишинёв (Молдова)";
+        QTest::newRow("US keys, ё as е") << "Rbibytd"
+                                         << "Кишинёв (Молдова)";
+        QTest::newRow("blank for the hyphen") << "sankt peterburg"
+                                              << "Санкт-Петербург (РФ)";
+        QTest::newRow("ю as iu") << "vilnius"
+                                 << "Вильнюс (Литва)";
+        QTest::newRow("US keys with ю on .") << "Dbkmy.c"
+                                             << "Вильнюс (Литва)";
+        QTest::newRow("second word") << "луки"
+                                     << "Великие Луки (РФ)";
+    }
+
+    void typingANameAndEnterMakesThatCityCurrent()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, name);
+        const QString path = startAndOpenWithCtrlL();
+        QVERIFY(!QTest::currentTestFailed());
+        QVERIFY(openDialog());
+        QLineEdit *field = content()->searchField();
+        QCOMPARE(QApplication::focusWidget(), field);
+        QCOMPARE(field->placeholderText(), QStringLiteral("Поиск города"));
+        std::optional<CityRecord> city;
+        for (const CityRecord &record : cityList(citiesData))
+            if (record.name == name)
+                city = record;
+        QVERIFY(city);
+        const int builds = state()->buildCount();
+        const qsizetype lines = m_fx.log.size();
+
+        type(typed);
+        QCOMPARE(field->text(), typed);
+        QVERIFY(!content()->shownRows().isEmpty());
+        QCOMPARE(shownNames().front(), name);
+        QCOMPARE(m_fx.log.size(), lines); // filtering logs nothing
+        press(Qt::Key_Return);
+
+        QTRY_VERIFY(!openDialog());
+        QCOMPARE(cityName, name);
+        QCOMPARE(cityId, city->id);
+        QCOMPARE(cityRow, city->row);
+        QCOMPARE(cityCol, city->col);
+        QTRY_COMPARE(PreferencesStore(path).read().id, std::optional<qint64>(city->id));
+        QTRY_COMPARE(m_fx.app->findChild<QLabel *>(QStringLiteral("heading"))->text(),
+                     QStringLiteral("Прогноз на 48 часов для г. ") + name);
+        QTRY_VERIFY(m_fx.server->requests(Endpoint::Page)
+                        .last()
+                        .query()
+                        .contains(QStringLiteral("row=%1&col=%2").arg(city->row, city->col)));
+        QCOMPARE(state()->buildCount(), builds + 1);
+    }
+
+    void escapeEmptiesTheFieldThenClosesWithoutAChange()
+    {
+        const QString path = startAndOpenWithCtrlL();
+        QVERIFY(!QTest::currentTestFailed());
+        QVERIFY(openDialog());
+        const QByteArray storedBefore = fileText(path);
+        const auto pageRequests = m_fx.server->requests(Endpoint::Page).size();
+        const QList<MenuRowText *> all = content()->rows();
+        QLineEdit *field = content()->searchField();
+
+        type(QStringLiteral("minsk"));
+        QCOMPARE(shownNames(), QStringList{"Минск (РБ)"});
+        press(Qt::Key_Escape);
+        QVERIFY(openDialog());
+        QCOMPARE(field->text(), QString());
+        QCOMPARE(content()->shownRows(), all);
+        for (MenuRowText *row : all)
+            QVERIFY(row->isVisible());
+        QCOMPARE(content()->accessibleDescription(), QString());
+
+        // Escape on a row empties the field as well, and the focus goes back to it.
+        type(QStringLiteral("г"));
+        press(Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget(), content()->shownRows().front());
+        press(Qt::Key_Escape);
+        QVERIFY(openDialog());
+        QCOMPARE(field->text(), QString());
+        QCOMPARE(QApplication::focusWidget(), field);
+
+        press(Qt::Key_Escape);
+        QTRY_VERIFY(!openDialog());
+        QTest::qWait(50);
+        QCOMPARE(cityId, 18);
+        QCOMPARE(cityName, QStringLiteral("Брест (РБ)"));
+        QVERIFY(m_fx.messages("_savePreferences(): ").isEmpty());
+        QCOMPARE(fileText(path), storedBefore);
+        QCOMPARE(m_fx.server->requests(Endpoint::Page).size(), pageRequests);
+    }
+
+    void textMatchingNothingSaysSoAndEnterDoesNothing()
+    {
+        const QString path = startAndOpenWithCtrlL();
+        QVERIFY(!QTest::currentTestFailed());
+        QVERIFY(openDialog());
+        const QByteArray storedBefore = fileText(path);
+
+        type(QStringLiteral("qqzz"));
+        QLabel *nothing = content()->noMatchLabel();
+        QVERIFY(nothing->isVisible());
+        QCOMPARE(nothing->text(), QStringLiteral("Ничего не найдено"));
+        QVERIFY(content()->shownRows().isEmpty());
+        for (MenuRowText *row : content()->rows())
+            QVERIFY(!row->isVisible());
+        QCOMPARE(content()->accessibleDescription(), QStringLiteral("Ничего не найдено"));
+        QVERIFY(content()->okButton()->isVisible());
+
+        press(Qt::Key_Return);
+        press(Qt::Key_Down);
+        press(Qt::Key_Return);
+        QTest::qWait(50);
+        QVERIFY(openDialog());
+        QCOMPARE(cityId, 18);
+        QVERIFY(m_fx.messages("_savePreferences(): ").isEmpty());
+        QCOMPARE(fileText(path), storedBefore);
+
+        // With the field emptied by hand the whole lists are back and Enter still picks nothing.
+        for (int i = 0; i < 4; ++i)
+            press(Qt::Key_Backspace);
+        QVERIFY(!nothing->isVisible());
+        QCOMPARE(content()->shownRows(), content()->rows());
+        press(Qt::Key_Return);
+        QTest::qWait(50);
+        QVERIFY(openDialog());
+        QCOMPARE(cityId, 18);
+    }
+
+    void arrowsMoveThroughTheMatchesInTheirOrder()
+    {
+        // Калининград a favourite: it stays first, in red, though it only contains "гр".
+        m_fx.start(m_fx.preferencesFile("favorites=\"[1]\"\n"));
+        QVERIFY(!QTest::currentTestFailed());
+        QTRY_VERIFY(hasCityList(citiesData));
+        press(Qt::Key_L, Qt::ControlModifier);
+        QVERIFY(openDialog());
+        QLineEdit *field = content()->searchField();
+        QCOMPARE(field->accessibleName(), QStringLiteral("Поиск города"));
+        const qsizetype lines = m_fx.log.size();
+
+        type(QStringLiteral("гр"));
+
+        const QStringList expected{"Калининград (РФ)", "Гродно (РБ)", "Загреб (Хорватия)",
+                                   "Зеленоградск (РФ)"};
+        QCOMPARE(shownNames(), expected);
+        const QList<MenuRowText *> shown = content()->shownRows();
+        QCOMPARE(shown[0]->color(), toolkit::theme::red);
+        for (qsizetype i = 1; i < shown.size(); ++i) {
+            QCOMPARE(shown[i]->color(), toolkit::theme::blue);
+            QVERIFY(shown[i - 1]->geometry().bottom() < shown[i]->geometry().top());
+        }
+        // What a screen reader reads on the list.
+        QCOMPARE(QAccessible::queryAccessibleInterface(content())->text(QAccessible::Description),
+                 QStringLiteral("Найдено городов: 4"));
+
+        press(Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget(), shown[0]);
+        press(Qt::Key_Down);
+        press(Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget(), shown[2]);
+        press(Qt::Key_Up);
+        QCOMPARE(QApplication::focusWidget(), shown[1]);
+        press(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), shown[2]);
+        press(Qt::Key_Up);
+        press(Qt::Key_Up);
+        press(Qt::Key_Up);
+        QCOMPARE(QApplication::focusWidget(), field);
+
+        // Typing on a row goes on in the field; Ctrl+F brings the focus back to it.
+        press(Qt::Key_Down);
+        type(QStringLiteral("о"));
+        QCOMPARE(field->text(), QStringLiteral("гро"));
+        QCOMPARE(QApplication::focusWidget(), field);
+        QCOMPARE(shownNames(), QStringList{"Гродно (РБ)"});
+        press(Qt::Key_Backspace);
+        press(Qt::Key_Down);
+        press(Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget(), content()->shownRows()[1]);
+        press(Qt::Key_F, Qt::ControlModifier);
+        QCOMPARE(QApplication::focusWidget(), field);
+        QCOMPARE(field->selectedText(), QStringLiteral("гр"));
+        QCOMPARE(m_fx.log.size(), lines);
+
+        press(Qt::Key_Down);
+        press(Qt::Key_Down);
+        press(Qt::Key_Return);
+        QTRY_VERIFY(!openDialog());
+        QCOMPARE(cityName, QStringLiteral("Гродно (РБ)"));
     }
 
     void aLongListScrollsAndFollowsTheKeyboard()

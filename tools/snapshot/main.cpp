@@ -14,6 +14,7 @@
 #include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QFutureInterface>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -77,8 +78,12 @@ int main(int argc, char *argv[])
                                                QStringLiteral("Open the gesture help."));
     const QCommandLineOption legendDialogOption(QStringLiteral("legend-dialog"),
                                                 QStringLiteral("Open the legend dialog."));
-    parser.addOptions(
-        {cityDialogOption, menuOption, aboutOption, gestureHelpOption, legendDialogOption});
+    const QCommandLineOption citySearchOption(
+        QStringLiteral("city-search"),
+        QStringLiteral("Open the city selection dialog with this text in its search field."),
+        QStringLiteral("text"));
+    parser.addOptions({cityDialogOption, citySearchOption, menuOption, aboutOption,
+                       gestureHelpOption, legendDialogOption});
     parser.process(app);
 
     const QStringList wh = parser.value(sizeOption).split(QLatin1Char('x'));
@@ -158,8 +163,10 @@ int main(int argc, char *argv[])
     {
         // The city list is read in a turn of its own at start, long before the chart is there.
         MyHomePageState *home = root.homePage()->state();
-        if (parser.isSet(cityDialogOption))
+        if (parser.isSet(cityDialogOption) || parser.isSet(citySearchOption))
             home->_selectCity();
+        if (auto *search = root.findChild<QLineEdit *>(QStringLiteral("citySearchField")))
+            search->setText(parser.value(citySearchOption));
         if (parser.isSet(menuOption))
             home->_menuMain();
         if (parser.isSet(aboutOption))

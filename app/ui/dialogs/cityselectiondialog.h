@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/citycatalogue.h"
+#include "core/citysearch.h"
 
 #include <QList>
 #include <QPointer>
@@ -9,7 +10,10 @@
 #include <functional>
 #include <optional>
 
+class QLabel;
+class QLineEdit;
 class QPushButton;
+class QVBoxLayout;
 
 namespace toolkit {
 class ModalDialog;
@@ -24,6 +28,12 @@ class MenuRowText;
 /// red, then the other cities in bold blue, each list in the name order; a spacer; "OK" at the
 /// right. The lists are fixed when it is made. Up, Down, Page Up, Page Down, Home and End move
 /// the focus through the rows, keeping the focused row in view; Enter picks the focused row.
+///
+/// A search field above the lists (focused on opening, again with Ctrl+F) narrows both to the
+/// cities matching the typed text, the ones matching at a start first, each list keeping its
+/// order and colours; with nothing typed the lists are whole. From the field Enter picks the
+/// first row shown and Down moves the focus into the rows; typing on a row goes on in the field.
+/// Escape empties a non-empty field and otherwise closes the dialog.
 class CitySelectionDialog : public QWidget
 {
     Q_OBJECT
@@ -37,8 +47,13 @@ public:
                                       const std::optional<CitiesDocument> &document,
                                       const QList<qint64> &favorites, Choose choose);
 
-    /// The rows, in their order on screen.
+    /// Every row, in the order on screen while the search field is empty.
     [[nodiscard]] const QList<MenuRowText *> &rows() const { return m_rows; }
+    /// The rows that match the search field, in their order on screen.
+    [[nodiscard]] const QList<MenuRowText *> &shownRows() const { return m_shown; }
+    [[nodiscard]] QLineEdit *searchField() const { return m_search; }
+    /// Shown in the place of the rows when nothing matches.
+    [[nodiscard]] QLabel *noMatchLabel() const { return m_noMatch; }
     [[nodiscard]] QPushButton *okButton() const { return m_ok; }
 
     /// The view that scrolls the rows.
@@ -46,6 +61,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     CitySelectionDialog(const QList<CityRecord> &favoriteCities,
@@ -54,8 +70,18 @@ private:
     void addRows(const QList<CityRecord> &cities, const QString &debugPrefix, const QColor &color);
     void focusRow(qsizetype index);
     [[nodiscard]] qsizetype focusedRow() const;
+    void setSearchField(QLineEdit *field);
+    void showMatches(const QString &typed);
+    bool searchKeyPressed(QKeyEvent *event);
 
     QList<MenuRowText *> m_rows;
+    QList<MenuRowText *> m_shown;
+    /// One per row, the favourites' first.
+    QList<CitySearchKey> m_favoriteKeys;
+    QList<CitySearchKey> m_otherKeys;
+    QVBoxLayout *m_column = nullptr;
+    QLineEdit *m_search = nullptr;
+    QLabel *m_noMatch = nullptr;
     QPushButton *m_ok = nullptr;
     toolkit::ScrollView *m_scrollView = nullptr;
     QPointer<toolkit::ModalDialog> m_dialog;

@@ -1,0 +1,304 @@
+#include "citysearch.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <vector>
+
+namespace nubeska {
+
+namespace {
+
+constexpr QChar blank = QLatin1Char(' ');
+
+/// The Latin forms of Cyrillic letters, and of the few letter pairs written as one Latin letter.
+/// The forms of one entry are separated by '|'; an empty form means the letter may be left out.
+struct RomanisationEntry
+{
+    const char16_t *cyrillic;
+    const char16_t *latin;
+};
+
+constexpr RomanisationEntry romanisationEntries[] = {
+    {u"а", u"a"},
+    {u"б", u"b"},
+    {u"в", u"v|w"},
+    {u"г", u"g|h"},
+    {u"д", u"d"},
+    {u"е", u"e|ye|je|ie"},
+    {u"ё", u"yo|jo|io|e|ë|ye"},
+    {u"ж", u"zh|ž"},
+    {u"з", u"z"},
+    {u"и", u"i"},
+    {u"й", u"y|i|j"},
+    {u"к", u"k"},
+    {u"л", u"l"},
+    {u"м", u"m"},
+    {u"н", u"n"},
+    {u"о", u"o"},
+    {u"п", u"p"},
+    {u"р", u"r"},
+    {u"с", u"s"},
+    {u"т", u"t"},
+    {u"у", u"u"},
+    {u"ф", u"f"},
+    {u"х", u"kh|h|x|ch"},
+    {u"ц", u"ts|c|tz"},
+    {u"ч", u"ch|č|cz"},
+    {u"ш", u"sh|š|sz"},
+    {u"щ", u"shch|sch|šč|szcz"},
+    {u"ъ", u"|'|\""},
+    {u"ы", u"y"},
+    {u"ь", u"|'"},
+    {u"э", u"e"},
+    {u"ю", u"yu|iu|ju"},
+    {u"я", u"ya|ia|ja"},
+    // Endings and pairs usually written shorter than letter by letter.
+    {u"ий", u"y"},
+    {u"ый", u"y"},
+    {u"кс", u"x"},
+};
+
+struct Romanisation
+{
+    QString cyrillic;
+    QStringList latin;
+};
+
+/// The romanisations by the first Cyrillic letter they stand for.
+const QHash<QChar, QList<Romanisation>> &romanisations()
+{
+    static const QHash<QChar, QList<Romanisation>> table = [] {
+        QHash<QChar, QList<Romanisation>> byLetter;
+        for (const RomanisationEntry &entry : romanisationEntries) {
+            const QString cyrillic = QString::fromUtf16(entry.cyrillic);
+            byLetter[cyrillic.front()].append(
+                {cyrillic, QString::fromUtf16(entry.latin).split(QLatin1Char('|'))});
+        }
+        return byLetter;
+    }();
+    return table;
+}
+
+/// Keys of the US layout and the Russian letters on them, the shifted punctuation included.
+constexpr char16_t usKeys[] = u"qwertyuiop[]asdfghjkl;'zxcvbnm,.`{}:\"<>~";
+constexpr char16_t russianKeys[] = u"йцукенгшщзхъфывапролджэячсмитьбюёхъжэбюё";
+static_assert(std::size(usKeys) == std::size(russianKeys));
+
+QString mapKeys(const QString &typed, const char16_t *from, const char16_t *to)
+{
+    const QStringView source(from);
+    QString mapped = typed.toLower();
+    for (QChar &c : mapped) {
+        const qsizetype at = source.indexOf(c);
+        if (at >= 0)
+            c = QChar(to[at]);
+    }
+    return mapped;
+}
+
+/// Lower case, «ё» as «е».
+QChar folded(QChar c)
+{
+    c = c.toLower();
+    return c == QChar(u'ё') ? QChar(u'е') : c;
+}
+
+/// Lower-cased and folded, every run of blanks and hyphens one blank, none at the ends.
+QString normalisedQuery(const QString &typed)
+{
+    QString out;
+    out.reserve(typed.size());
+    for (const QChar c : typed) {
+        if (c.isSpace() || c == QLatin1Char('-')) {
+            if (!out.isEmpty() && out.back() != blank)
+                out.append(blank);
+        } else {
+            out.append(folded(c));
+        }
+    }
+    if (!out.isEmpty() && out.back() == blank)
+        out.chop(1);
+    return out;
+}
+
+/// Whether the typed `form` matches the name `text` from some position on. One table entry per
+/// pair of positions (name, typed) keeps the search linear in their product.
+class Matcher
+{
+public:
+    Matcher(const QString &text, const QString &form)
+        : m_text(text)
+        , m_form(form)
+        , m_known(std::size_t(text.size() + 1) * std::size_t(form.size() + 1), Unknown)
+    {
+    }
+
+    /// Whether the whole form matches the name from `at` on.
+    bool matchesFrom(qsizetype at) { return matches(at, 0); }
+
+private:
+    enum Known : signed char
+    {
+        Unknown = -1,
+        No = 0,
+        Yes = 1,
+    };
+
+    bool matches(qsizetype name, qsizetype typed)
+    {
+        if (typed == m_form.size())
+            return true;
+        if (name == m_text.size())
+            return false;
+        signed char &known = m_known[std::size_t(name * (m_form.size() + 1) + typed)];
+        if (known == Unknown)
+            known = step(name, typed) ? Yes : No;
+        return known == Yes;
+    }
+
+    bool step(qsizetype name, qsizetype typed)
+    {
+        const QChar letter = m_text[name];
+        const QChar wanted = m_form[typed];
+        if (letter == blank)
+            return (wanted == blank && matches(name + 1, typed + 1)) || matches(name + 1, typed);
+        if (folded(letter) == wanted && matches(name + 1, typed + 1))
+            return true;
+        const auto found = romanisations().constFind(letter);
+        if (found == romanisations().cend())
+            return false;
+        const QStringView rest = QStringView(m_form).mid(typed);
+        for (const Romanisation &rule : *found) {
+            if (!QStringView(m_text).mid(name).startsWith(rule.cyrillic))
+                continue;
+            for (const QString &latin : rule.latin) {
+                // The last letter typed may be only the beginning of its Latin form.
+                if (latin.size() > rest.size() && QStringView(latin).startsWith(rest))
+                    return true;
+                if (rest.startsWith(latin) &&
+                    matches(name + rule.cyrillic.size(), typed + latin.size()))
+                    return true;
+            }
+        }
+        return false;
+    }
+
+    const QString &m_text;
+    const QString &m_form;
+    std::vector<signed char> m_known;
+};
+
+/// Whether, and where, the name's `text` matches the typed `form`.
+CityMatch matchForm(const QString &text, const QString &form)
+{
+    Matcher matcher(text, form);
+    CityMatch best = CityMatch::None;
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        if (text[at] == blank || !matcher.matchesFrom(at))
+            continue;
+        if (at == 0 || text[at - 1] == blank)
+            return CityMatch::Start;
+        best = CityMatch::Inside;
+    }
+    return best;
+}
+
+} // namespace
+
+QString citySearchName(const QString &name)
+{
+    QString trimmed = name.trimmed();
+    if (trimmed.endsWith(QLatin1Char(')'))) {
+        const qsizetype open = trimmed.lastIndexOf(QLatin1Char('('));
+        if (open > 0)
+            trimmed.truncate(open);
+    }
+    return trimmed.trimmed();
+}
+
+QString inRussianLayout(const QString &typed)
+{
+    return mapKeys(typed, usKeys, russianKeys);
+}
+
+QString inUsLayout(const QString &typed)
+{
+    return mapKeys(typed, russianKeys, usKeys);
+}
+
+CitySearchKey::CitySearchKey(const QString &name)
+{
+    // Kept unfolded: «ё» has romanisations of its own.
+    for (const QChar c : citySearchName(name).toLower()) {
+        if (c.isSpace() || c == QLatin1Char('-')) {
+            if (!m_text.isEmpty() && m_text.back() != blank)
+                m_text.append(blank);
+        } else {
+            m_text.append(c);
+        }
+    }
+}
+
+CitySearchQuery::CitySearchQuery(const QString &typed)
+{
+    for (const QString &form : {typed, inRussianLayout(typed), inUsLayout(typed)}) {
+        const QString normalised = normalisedQuery(form);
+        if (!normalised.isEmpty() && !m_forms.contains(normalised))
+            m_forms.append(normalised);
+    }
+}
+
+CityMatch CitySearchQuery::match(const CitySearchKey &key) const
+{
+    CityMatch best = CityMatch::None;
+    for (const QString &form : m_forms) {
+        best = std::min(best, matchForm(key.text(), form));
+        if (best == CityMatch::Start)
+            break;
+    }
+    return best;
+}
+
+QList<QList<qsizetype>> searchCityLists(const QList<QList<CitySearchKey>> &lists,
+                                        const CitySearchQuery &query)
+{
+    QList<QList<qsizetype>> found(lists.size());
+    if (query.isEmpty()) {
+        for (qsizetype l = 0; l < lists.size(); ++l)
+            for (qsizetype i = 0; i < lists[l].size(); ++i)
+                found[l].append(i);
+        return found;
+    }
+    for (const QString &form : query.forms()) {
+        bool any = false;
+        for (qsizetype l = 0; l < lists.size(); ++l) {
+            QList<qsizetype> insides;
+            found[l].clear();
+            for (qsizetype i = 0; i < lists[l].size(); ++i) {
+                switch (matchForm(lists[l][i].text(), form)) {
+                case CityMatch::Start:
+                    found[l].append(i);
+                    break;
+                case CityMatch::Inside:
+                    insides.append(i);
+                    break;
+                case CityMatch::None:
+                    break;
+                }
+            }
+            found[l].append(insides);
+            any = any || !found[l].isEmpty();
+        }
+        if (any)
+            break;
+    }
+    return found;
+}
+
+QList<qsizetype> searchCities(const QList<CitySearchKey> &keys, const CitySearchQuery &query)
+{
+    return searchCityLists({keys}, query).front();
+}
+
+} // namespace nubeska

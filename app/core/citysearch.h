@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// Finding a city by typed text. The text may be typed in Cyrillic or in one of the common Latin
+// romanisations, and with the keyboard in the wrong layout (Latin keys meaning the Russian
+// letters on them, or the other way round). No widgets: the city selection filters its rows by
+// these functions.
+namespace nubeska {
+
+/// How a name matches the typed text. The order is the order of the rows.
+enum class CityMatch
+{
+    Start,  ///< at the start of the name or of one of its words
+    Inside, ///< elsewhere in the name
+    None,
+};
+
+/// A city name made ready for matching, once per city: the name without its bracketed country,
+/// lower-cased, every run of hyphens and blanks made one blank.
+class CitySearchKey
+{
+public:
+    explicit CitySearchKey(const QString &name);
+
+    [[nodiscard]] const QString &text() const { return m_text; }
+
+private:
+    QString m_text;
+};
+
+/// Typed text made ready for matching, once per change of the text: its own form and its forms
+/// in the other keyboard layout.
+class CitySearchQuery
+{
+public:
+    explicit CitySearchQuery(const QString &typed);
+
+    /// Nothing but blanks and hyphens typed: every city matches.
+    [[nodiscard]] bool isEmpty() const { return m_forms.isEmpty(); }
+    /// The forms matched, the typed one first.
+    [[nodiscard]] const QStringList &forms() const { return m_forms; }
+
+    /// Whether, and where, the name matches one of the forms. Letters compare without case and
+    /// with «ё» as «е»; a blank or hyphen in the name matches a blank, a hyphen or nothing
+    /// typed; a Cyrillic letter also matches its Latin romanisations, the last one typed
+    /// possibly only begun.
+    [[nodiscard]] CityMatch match(const CitySearchKey &key) const;
+
+private:
+    QStringList m_forms;
+};
+
+/// The name without its bracketed country: "Минск" for "Минск (РБ)".
+[[nodiscard]] QString citySearchName(const QString &name);
+
+/// The text as the same keys give it in the Russian layout ("vbycr" gives "минск"), and in the
+/// US layout ("ьштыл" gives "minsk"). Characters on no such key stay as they are.
+[[nodiscard]] QString inRussianLayout(const QString &typed);
+[[nodiscard]] QString inUsLayout(const QString &typed);
+
+/// For each of `lists` (the favourites and the other cities), the positions of the names that
+/// match `query`: those matching at a start first, then those matching inside, each in the order
+/// of the list. The forms of the query are tried in turn, the typed one first, and the first
+/// that matches any name of any list is the one used, so the other layout's reading of a text
+/// that is found as typed adds nothing. All positions for an empty query.
+[[nodiscard]] QList<QList<qsizetype>> searchCityLists(const QList<QList<CitySearchKey>> &lists,
+                                                      const CitySearchQuery &query);
+/// The same for one list.
+[[nodiscard]] QList<qsizetype> searchCities(const QList<CitySearchKey> &keys,
+                                            const CitySearchQuery &query);
+
+} // namespace nubeska
