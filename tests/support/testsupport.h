@@ -10,7 +10,6 @@
 #include <QEvent>
 #include <QFile>
 #include <QFuture>
-#include <QNetworkAccessManager>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -168,27 +167,6 @@ public:
         limits.transferTimeoutMs = silenceMs;
         return limits;
     }
-};
-
-/// The client factory with a short transfer timeout, standing in for the real 30 s one so that
-/// a server that never answers ends a test quickly.
-class ImpatientOverrides : public nubeska::MyHttpOverrides
-{
-public:
-    explicit ImpatientOverrides(int timeoutMs)
-        : m_timeoutMs(timeoutMs)
-    {
-    }
-
-    QNetworkAccessManager *createHttpClient(QObject *parent) const override
-    {
-        QNetworkAccessManager *client = MyHttpOverrides::createHttpClient(parent);
-        client->setTransferTimeout(m_timeoutMs);
-        return client;
-    }
-
-private:
-    int m_timeoutMs;
 };
 
 /// Writes `contents` to `path`; aborts the test program when it cannot.
