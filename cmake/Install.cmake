@@ -1,12 +1,14 @@
 # What `cmake --install` puts on a system, and the Debian package made of it with CPack.
 #
-# bin/nubeska, the desktop entry, the application icon in the hicolor theme (the source SVG as
+# The executable, the desktop entry, the application icon in the hicolor theme (the source SVG as
 # the scalable one, the drawn PNGs at each size) and the AppStream metadata. Nothing else of the
 # build (stand-in, tools, tests) is installed.
 set(NUBESKA_APP_ID "info.brannik.nubeska")
 set(NUBESKA_RELEASE_DATE "2026-12-15")
 
 include(GNUInstallDirs)
+
+install(TARGETS nubeska RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}" BUNDLE DESTINATION .)
 
 install(FILES "${PROJECT_SOURCE_DIR}/data/${NUBESKA_APP_ID}.desktop"
         DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")

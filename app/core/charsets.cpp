@@ -86,7 +86,7 @@ QString decodeLatin2(const QByteArray &bytes)
     QChar *out = text.data();
     for (const char c : bytes) {
         const auto byte = static_cast<unsigned char>(c);
-        *out++ = byte < 0xA0 ? QChar(byte) : QChar(upperHalf[byte - 0xA0]);
+        *out++ = byte < 0xA0 ? QChar(char16_t(byte)) : QChar(upperHalf[byte - 0xA0]);
     }
     return text;
 }

@@ -274,7 +274,7 @@ QString printedValue(const QJsonValue &value)
     }
     case QJsonValue::Array: {
         QStringList items;
-        for (const QJsonValue &item : value.toArray())
+        for (const auto &item : value.toArray())
             items << printedValue(item);
         return QLatin1Char('[') + items.join(QStringLiteral(", ")) + QLatin1Char(']');
     }

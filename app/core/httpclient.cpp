@@ -134,7 +134,7 @@ private:
         m_promise.finish();
     }
 
-    void fail(std::exception_ptr error)
+    void fail(const std::exception_ptr &error)
     {
         m_body.clear();
         if (!beginEnd())

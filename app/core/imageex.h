@@ -69,8 +69,8 @@ public:
     [[nodiscard]] static QByteArray rasterFormat(const QByteArray &bytes);
 
 private:
-    /// Downloads are never cancelled; an answer that arrives after the container is gone must
-    /// not touch it.
+    /// A download is cancelled only through its request group, which may outlive the container:
+    /// an answer that arrives after the container is gone must not touch it.
     std::shared_ptr<const char> m_lifetime = std::make_shared<const char>('\0');
 };
 

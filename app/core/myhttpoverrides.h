@@ -26,8 +26,8 @@ class MyHttpOverrides
 public:
     static constexpr int transferTimeoutMs = 30'000;
     static constexpr int requestDeadlineMs = 60'000;
-    static constexpr qint64 maxResponseBytes = 16 * 1024 * 1024;
-    static constexpr qint64 readBufferBytes = 256 * 1024;
+    static constexpr qint64 maxResponseBytes = qint64(16) * 1024 * 1024;
+    static constexpr qint64 readBufferBytes = qint64(256) * 1024;
 
     /// What bounds each request of the clients made here. The application keeps the defaults;
     /// tests shorten them so that a silent or dripping server ends a test quickly.

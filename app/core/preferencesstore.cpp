@@ -229,7 +229,7 @@ std::optional<QList<qint64>> PreferencesStore::decodeFavorites(const QString &te
     // JSON numbers are doubles; only whole numbers that an id can hold exactly are ids.
     constexpr double exactLimit = 9007199254740992.0; // 2^53
     QList<qint64> ids;
-    for (const QJsonValue &value : doc.array()) {
+    for (const auto &value : doc.array()) {
         const double number = value.toDouble(std::nan(""));
         if (!value.isDouble() || std::trunc(number) != number || std::abs(number) > exactLimit)
             return std::nullopt;

@@ -44,7 +44,7 @@ struct PreferenceValues
 class PreferencesStore
 {
 public:
-    static constexpr qint64 maxFileSize = 1024 * 1024;
+    static constexpr qint64 maxFileSize = qint64(1024) * 1024;
     static constexpr qsizetype maxTextLength = 4096;
 
     /// The user's own store; a `filePath` selects another INI file (tests).

@@ -3,10 +3,13 @@
 #include "core/httpclient.h"
 #include "core/myhttpoverrides.h"
 #include "standinserver.h"
+#include "testsupport.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <optional>
 
 using namespace nubeska;
 using standin::Behaviour;
@@ -57,11 +60,11 @@ class HttpClientTest : public QObject
 
 private:
     std::unique_ptr<standin::StandInServer> m_server;
+    std::optional<testsupport::NetworkLimits> m_limits;
 
     static void useLimits(int silenceMs, int deadlineMs)
     {
-        MyHttpOverrides::setGlobal(
-            std::make_unique<MyHttpOverrides>(MyHttpOverrides::Limits{silenceMs, deadlineMs, Cap}));
+        testsupport::NetworkLimits::set(MyHttpOverrides::Limits{silenceMs, deadlineMs, Cap});
     }
 
     [[nodiscard]] QUrl url(Endpoint endpoint) const
@@ -86,7 +89,10 @@ private:
 private slots:
     void init()
     {
-        useLimits(5000, 20000);
+        // A small size cap; the time bounds are the application's own unless a case is about
+        // them.
+        m_limits.emplace(MyHttpOverrides::Limits{MyHttpOverrides::transferTimeoutMs,
+                                                 MyHttpOverrides::requestDeadlineMs, Cap});
         standin::Options options;
         options.port = 0;
         options.fixedRun = QStringLiteral("2025010712");
@@ -94,7 +100,11 @@ private slots:
         QVERIFY2(m_server->listen(), qPrintable(m_server->errorString()));
     }
 
-    void cleanup() { m_server.reset(); }
+    void cleanup()
+    {
+        m_server.reset();
+        m_limits.reset();
+    }
 
     void sizeCapHoldsWhateverTheFraming_data()
     {
@@ -206,8 +216,8 @@ private slots:
 
     void deadlineEndsADrippingRequest()
     {
-        // A byte every 20 ms is never silent for 5 s, and the page takes 13 s to drip.
-        useLimits(5000, 600);
+        // A byte every 20 ms is never silent for 30 s, and the page takes 13 s to drip.
+        useLimits(MyHttpOverrides::transferTimeoutMs, 600);
         m_server->setBehaviour(Endpoint::Page, dripping(20));
         const Outcome outcome = await(httpGet(url(Endpoint::Page)));
         QCOMPARE(outcome.error, QStringLiteral("No complete answer within 0.6 s"));
@@ -226,6 +236,8 @@ private slots:
         const QFuture<HttpResponse> waiting = httpGet(url(Endpoint::Config));
 
         // Longer than its transfer timeout in the queue: the request has not even gone out yet.
+        // A fixed wait, kept on purpose: it has to outlast the transfer timeout, a timer inside
+        // Qt's network layer that no seam reaches, to show that it never started.
         QTest::qWait(3000);
         QVERIFY(!waiting.isFinished());
         QCOMPARE(m_server->requests(Endpoint::Config).size(), 0);
@@ -247,8 +259,7 @@ private slots:
         for (int i = 0; i < maxRequestsUnderWay + 2; ++i) // some under way, some waiting
             futures << httpGet(url(Endpoint::Page), group);
         const QFuture<HttpResponse> other = httpGet(url(Endpoint::Config));
-        QTRY_COMPARE_WITH_TIMEOUT(m_server->requests(Endpoint::Page).size(), maxRequestsUnderWay,
-                                  10000);
+        QTRY_COMPARE(m_server->requests(Endpoint::Page).size(), maxRequestsUnderWay);
 
         group.cancel();
         for (const QFuture<HttpResponse> &future : futures) {
@@ -264,7 +275,7 @@ private slots:
             }
             return completeness;
         };
-        QTRY_COMPARE_WITH_TIMEOUT(pageAnswers(), QList<bool>(maxRequestsUnderWay, false), 10000);
+        QTRY_COMPARE(pageAnswers(), QList<bool>(maxRequestsUnderWay, false));
         QCOMPARE(m_server->requests(Endpoint::Page).size(), maxRequestsUnderWay);
 
         QVERIFY(await(httpGet(url(Endpoint::Page), group)).cancelled);

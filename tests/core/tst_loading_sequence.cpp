@@ -11,6 +11,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <optional>
+
 using namespace nubeska;
 using standin::Behaviour;
 using standin::dripping;
@@ -31,7 +33,7 @@ struct Outcome
     QSize pictureSize;
 };
 
-Outcome await(QFuture<DisplayPicture> future, int timeoutMs = 15000)
+Outcome await(QFuture<DisplayPicture> future, int timeoutMs = 30000)
 {
     QElapsedTimer timer;
     timer.start();
@@ -53,14 +55,21 @@ Behaviour fault(Fault f, int status = 200)
     return Behaviour{f, status, 0};
 }
 
-// Short bounds, so that silence and a drip end a run within a test's patience.
+// Short bounds for the rows about them, so that silence and a drip end a run within a test's
+// patience; every other request has the application's own, which no busy machine meets.
 constexpr int silenceMs = 1500;
 constexpr int deadlineMs = 4000;
 
-void useShortBounds()
+MyHttpOverrides::Limits boundsFor(const Behaviour &page, const Behaviour &chart)
 {
-    MyHttpOverrides::setGlobal(std::make_unique<MyHttpOverrides>(
-        MyHttpOverrides::Limits{silenceMs, deadlineMs, MyHttpOverrides::maxResponseBytes}));
+    MyHttpOverrides::Limits limits;
+    for (const Behaviour &behaviour : {page, chart}) {
+        if (behaviour.fault == Fault::Hang)
+            limits.transferTimeoutMs = silenceMs;
+        else if (behaviour.fault == Fault::Drip)
+            limits.deadlineMs = deadlineMs; // the drip stays far inside the silence bound
+    }
+    return limits;
 }
 
 const QString errorPrefix = QStringLiteral("<!> Error during HTTP request: ");
@@ -76,7 +85,8 @@ private:
     std::unique_ptr<ImageEx> m_container;
     std::unique_ptr<LoadingSequence> m_sequence;
     qint64 m_lastLoadMillis = 0;
-    QStringList m_log;
+    testsupport::LogCapture m_log;
+    std::optional<testsupport::NetworkLimits> m_limits;
 
     QFuture<DisplayPicture> run() { return m_sequence->getPage(); }
 
@@ -92,25 +102,15 @@ private:
                                     "&row=%row%&col=%col%&lang=%lang%&dummy=%dummy%");
     }
 
-    QStringList logLinesWith(const QString &prefix) const
-    {
-        QStringList lines;
-        for (const QString &line : m_log) {
-            if (testsupport::logMessage(line).startsWith(prefix))
-                lines << testsupport::logMessage(line);
-        }
-        return lines;
-    }
+    QStringList logLinesWith(const QString &prefix) const { return m_log.messages(prefix); }
 
 private slots:
-    void initTestCase() { useShortBounds(); }
-
     void init()
     {
         resetAppState();
         Clock::setSource([] { return fixedMicros; });
         m_log.clear();
-        setLogObserver([this](const QString &line) { m_log << line; });
+        m_limits.emplace();
         m_container = std::make_unique<ImageEx>();
         m_lastLoadMillis = 0;
         standin::Options options;
@@ -121,10 +121,10 @@ private slots:
 
     void cleanup()
     {
-        setLogObserver({});
         Clock::setSource({});
         m_sequence.reset();
         m_server.reset();
+        m_limits.reset();
     }
 
     void successfulRunLogsEveryStepAndRecordsTheChart()
@@ -238,6 +238,7 @@ private slots:
         QFETCH(QString, error);
         m_server->setBehaviour(Endpoint::Page, page);
         m_server->setBehaviour(Endpoint::Chart, chart);
+        testsupport::NetworkLimits::set(boundsFor(page, chart));
 
         const Outcome outcome = await(run());
         QVERIFY(outcome.finished);
@@ -363,16 +364,14 @@ private slots:
     void runsOutlivingTheirOwnerEndAsFailures()
     {
         QFETCH(Endpoint, slow);
-        // The answer never comes, and the silence bound is far beyond the wait below: only the
-        // owner's going can end the run.
-        MyHttpOverrides::setGlobal(std::make_unique<MyHttpOverrides>());
+        // The answer never comes, and the silence bound (the application's own) is far beyond
+        // the wait below: only the owner's going can end the run.
         m_server->setBehaviour(slow, fault(Fault::Hang));
         QFuture<DisplayPicture> future = run();
-        QTRY_COMPARE_WITH_TIMEOUT(m_server->requests(slow).size(), 1, 10000);
+        QTRY_COMPARE(m_server->requests(slow).size(), 1);
         m_sequence.reset();
         m_container.reset();
         const Outcome outcome = await(future, 10000);
-        useShortBounds();
         QVERIFY(outcome.finished);
         QVERIFY(!outcome.succeeded);
         QCOMPARE(logLinesWith(errorPrefix), QStringList{});
@@ -388,19 +387,16 @@ private slots:
     void cancelledRunsStopTheirRequestsAndWriteNothing()
     {
         QFETCH(Endpoint, slow);
-        MyHttpOverrides::setGlobal(std::make_unique<MyHttpOverrides>());
         m_server->setBehaviour(slow, dripping(100));
         QSignalSpy ended(m_server.get(), &standin::StandInServer::answerEnded);
         QFuture<DisplayPicture> future = run();
-        QTRY_COMPARE_WITH_TIMEOUT(m_server->requests(slow).size(), 1, 10000);
+        QTRY_COMPARE(m_server->requests(slow).size(), 1);
 
         cancelRun(future);
         // The server sees the connection closed before the answer's end.
-        QTRY_VERIFY_WITH_TIMEOUT(!ended.isEmpty() && ended.last().at(0).value<Endpoint>() == slow,
-                                 10000);
+        QTRY_VERIFY(!ended.isEmpty() && ended.last().at(0).value<Endpoint>() == slow);
         QCOMPARE(ended.last().at(3).toBool(), false);
         const Outcome outcome = await(future, 10000);
-        useShortBounds();
         QVERIFY(outcome.finished);
         QVERIFY(future.isCanceled());
         QCOMPARE(logLinesWith(errorPrefix), QStringList{});

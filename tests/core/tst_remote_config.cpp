@@ -2,8 +2,8 @@
 #include "core/myhttpoverrides.h"
 #include "core/remoteconfig.h"
 #include "standinserver.h"
+#include "testsupport.h"
 
-#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QTest>
 
@@ -122,8 +122,15 @@ private slots:
     {
         QFETCH(Behaviour, config);
         QFETCH(bool, delivered);
-        MyHttpOverrides::setGlobal(
-            std::make_unique<MyHttpOverrides>(MyHttpOverrides::Limits{500, 1500, 1024 * 1024}));
+        // A small size cap; short time bounds only where the row is about them (the drip stays
+        // far inside the silence bound), the application's own for every other answer.
+        MyHttpOverrides::Limits limits;
+        limits.maxResponseBytes = 1024 * 1024;
+        if (config.fault == Fault::Hang)
+            limits.transferTimeoutMs = 500;
+        else if (config.fault == Fault::Drip)
+            limits.deadlineMs = 1500;
+        const testsupport::NetworkLimits bounds(limits);
         const QByteArray document = R"({"build":"7","update_url":"true","url":"http://h/x"})";
         standin::Options options;
         options.port = 0;
@@ -133,11 +140,7 @@ private slots:
         QVERIFY2(server.listen(), qPrintable(server.errorString()));
 
         const QFuture<QString> text = loadJSONData(server.baseUrl().toString());
-        QElapsedTimer timer;
-        timer.start();
-        while (!text.isFinished() && timer.elapsed() < 20000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QVERIFY(text.isFinished());
+        QVERIFY(testsupport::waitForFinished(text));
         QCOMPARE(text.result(), delivered ? QString::fromUtf8(document) : QStringLiteral("{}"));
     }
 

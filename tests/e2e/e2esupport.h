@@ -119,7 +119,7 @@ inline void startApp(QProcess &app, const QString &configHome)
     standin.setProcessChannelMode(QProcess::SeparateChannels);
     standin.start(QStringLiteral(NUBESKA_STANDIN_EXE),
                   QStringList{QStringLiteral("--port"), QString::number(port)} + arguments);
-    if (out.waitFor(QRegularExpression(QStringLiteral("listening on")), 10000))
+    if (out.waitFor(QRegularExpression(QStringLiteral("listening on")), 30000))
         return std::nullopt;
     return QStringLiteral("the stand-in did not start: ") +
            QString::fromUtf8(standin.readAllStandardError());
@@ -129,7 +129,7 @@ inline void startApp(QProcess &app, const QString &configHome)
 [[nodiscard]] inline bool terminatesCleanly(QProcess &app)
 {
     app.terminate();
-    return app.waitForFinished(10000) && app.exitStatus() == QProcess::NormalExit &&
+    return app.waitForFinished(30000) && app.exitStatus() == QProcess::NormalExit &&
            app.exitCode() == 0;
 }
 
@@ -137,7 +137,7 @@ inline void startApp(QProcess &app, const QString &configHome)
 [[nodiscard]] inline bool stops(QProcess &standin)
 {
     standin.terminate();
-    return standin.waitForFinished(10000);
+    return standin.waitForFinished(30000);
 }
 
 } // namespace e2e

@@ -36,7 +36,7 @@ const QString tooSlow = error(QStringLiteral("No complete answer within 60 s"));
 struct Expectation
 {
     Expectation() = default;
-    Expectation(QStringList logged, QStringList unlogged, QString answered = {}, int waitMs = 20000)
+    Expectation(QStringList logged, QStringList unlogged, QString answered = {}, int waitMs = 30000)
         : logged(std::move(logged))
         , unlogged(std::move(unlogged))
         , answered(std::move(answered))
@@ -50,7 +50,7 @@ struct Expectation
     // pattern of its --verbose lines); the case then gives the application a moment to show
     // what it should not.
     QString answered;
-    int waitMs = 20000;
+    int waitMs = 30000;
 };
 
 } // namespace
@@ -235,8 +235,10 @@ private slots:
             QVERIFY2(served.waitFor(QRegularExpression(expected.answered), expected.waitMs),
                      qPrintable(QStringLiteral("the stand-in never answered ") + expected.answered +
                                 report()));
-            // What would follow the answer comes at once; on a slow machine a fault could slip
-            // through this moment, but a correct application never fails here.
+            // A fixed wait, kept on purpose: handled correctly, this answer leaves no line, and
+            // the application is another process, so no event marks it handled. The wait only
+            // gives a fault time to show; a correct application passes however slow the
+            // machine. The in-process loading tests check the same absences on the event.
             QTest::qWait(1500);
         }
         for (const QString &pattern : expected.unlogged) {

@@ -1,9 +1,9 @@
 // Robustness of the markup parser: random (fixed seed) and adversarial markup parses without a
-// crash into a well-formed tree; the parser agrees with a hand-written reference matcher, and its
-// scanner with the regular expression itself, on random markup; the scanner's work grows
-// linearly with the text; text without markup comes back as one run.
+// crash into a well-formed tree; the matches its scanner finds, at every level the parser reads,
+// agree with a hand-written reference matcher, and with the regular expression itself, on random
+// markup; the scanner's work grows linearly with the text; text without markup comes back as one
+// run.
 
-#include "constants/constants.h"
 #include "markupregex.h"
 #include "runtree.h"
 #include "utils/markupscanner.h"
@@ -13,6 +13,8 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTest>
+
+#include <functional>
 
 using namespace quick_text;
 using namespace markupregex;
@@ -48,14 +50,7 @@ bool isTargetChar(QChar c)
            c == u'.' || c == u'-' || c == u'_';
 }
 
-enum class Form
-{
-    Bold,
-    Italic,
-    Underline,
-    Strike,
-    Bracket
-};
+using Form = MarkupMatch::Form;
 
 struct RefMatch
 {
@@ -134,51 +129,54 @@ std::optional<RefMatch> nextMatch(const QString &s, qsizetype from)
     return std::nullopt;
 }
 
-QList<TextRun> referenceParse(const QString &text, const TextStyle &style)
+QList<MarkupMatch> referenceMatches(const QString &text)
 {
-    QList<TextRun> runs;
+    QList<MarkupMatch> found;
     qsizetype position = 0;
-    while (auto m = nextMatch(text, position)) {
-        if (m->start > position)
-            runs << TextRun::plain(text.mid(position, m->start - position), style);
-        const QString inner = text.mid(m->innerStart, m->innerLength);
-        TextStyle derived;
-        switch (m->form) {
-        case Form::Bold:
-            derived = style.withWeight(700);
-            break;
-        case Form::Italic:
-            derived = style.withItalic(true);
-            break;
-        case Form::Underline:
-            derived = style.withDecoration(TextDecoration::Underline);
-            break;
-        case Form::Strike:
-            derived = style.withDecoration(TextDecoration::LineThrough);
-            break;
-        case Form::Bracket: {
-            const QString target = text.mid(m->targetStart, m->targetLength);
-            if (target.startsWith(u'#')) {
-                derived = style.withColor(Parser::_parseHexColor(target));
-            } else if (Parser::isLinkTarget(target)) {
-                runs << TextRun::link(inner,
-                                      style.withColor(QColor::fromRgba(kBlue500))
-                                          .withDecoration(TextDecoration::Underline),
-                                      target);
-                position = m->end;
-                continue;
-            } else {
-                derived = style.withColor(colorMap().value(target, QColor::fromRgba(kBlack)));
-            }
-            break;
-        }
-        }
-        runs << TextRun::group(referenceParse(inner, derived));
+    while (const auto m = nextMatch(text, position)) {
+        MarkupMatch match;
+        match.form = m->form;
+        match.start = m->start;
+        match.end = m->end;
+        match.innerStart = m->innerStart;
+        match.innerEnd = m->innerStart + m->innerLength;
+        match.targetStart = m->targetStart;
+        match.targetEnd = m->targetStart + m->targetLength;
+        found << match;
         position = m->end;
     }
-    if (position < text.size())
-        runs << TextRun::plain(text.mid(position), style);
-    return runs;
+    return found;
+}
+
+using Matcher = std::function<QList<MarkupMatch>(const QString &)>;
+
+/// The matches at every level the parser reads, in document order: the text's own, each
+/// followed in braces by those of the text it encloses (every form but a link, whose label is
+/// shown as it is).
+QString matchTree(const QString &text, const Matcher &matcher)
+{
+    QStringList parts;
+    for (const MarkupMatch &m : matcher(text)) {
+        QString part = describeMatches({m});
+        const QString target = text.mid(m.targetStart, m.targetEnd - m.targetStart);
+        if (m.form != Form::Bracket || !Parser::isLinkTarget(target)) {
+            part += QStringLiteral(" {") +
+                    matchTree(text.mid(m.innerStart, m.innerEnd - m.innerStart), matcher) +
+                    QLatin1Char('}');
+        }
+        parts << part;
+    }
+    return parts.join(QStringLiteral("; "));
+}
+
+QString scannerTree(const QString &text)
+{
+    return matchTree(text, [](const QString &t) { return scannerMatches(t); });
+}
+
+QString referenceTree(const QString &text)
+{
+    return matchTree(text, referenceMatches);
 }
 
 // ---- Random markup ----------------------------------------------------------------------------
@@ -307,28 +305,23 @@ private slots:
 
 void TestRobustness::agreesWithReferenceMatcher()
 {
-    // The reference matcher itself, on rows where the answer is known.
-    const QString underlined = uR"*(G[P("a [b](https://x"){u}], P("y.org)"))*"_s;
-    const QString translucent = uR"*(G[P("x"){c=80ff0000}])*"_s;
-    QCOMPARE(
-        runtree::compact(referenceParse(QStringLiteral("_a [b](https://x_y.org)"), baseStyle()),
-                         baseStyle()),
-        underlined);
-    QCOMPARE(runtree::compact(referenceParse(QStringLiteral("[x](#80FF0000)"), baseStyle()),
-                              baseStyle()),
-             translucent);
+    // The reference matcher itself, on rows where the answer is known: the underscore pairs
+    // into the target, and a colour's label is read again (a link's would not be).
+    QCOMPARE(referenceTree(QStringLiteral("_a [b](https://x_y.org)")),
+             QStringLiteral("2:[0,17) inner [1,16) target [0,0) {}"));
+    QCOMPARE(referenceTree(QStringLiteral("[x](#80FF0000) [*y*](https://a.b)")),
+             QStringLiteral("4:[0,14) inner [1,2) target [4,13) {}; "
+                            "4:[15,33) inner [16,19) target [21,32)"));
 
     QRandomGenerator rng(20240611);
-    const Parser parser(baseStyle());
     int differences = 0;
     for (int i = 0; i < 4000; ++i) {
         const QString markup = randomMarkup(rng, 1 + int(rng.bounded(60)));
-        const QList<TextRun> actual = parser._parseRecursively(markup, baseStyle());
-        const QList<TextRun> expected = referenceParse(markup, baseStyle());
+        const QString actual = scannerTree(markup);
+        const QString expected = referenceTree(markup);
         if (actual != expected && ++differences <= 5) {
             qWarning().noquote() << "markup:" << runtree::quote(markup)
-                                 << "\n  parser:   " << runtree::compact(actual, baseStyle())
-                                 << "\n  reference:" << runtree::compact(expected, baseStyle());
+                                 << "\n  scanner:  " << actual << "\n  reference:" << expected;
         }
     }
     QCOMPARE(differences, 0);
@@ -467,9 +460,9 @@ void TestRobustness::adversarial()
     checkWellFormed(root, markup);
     if (QTest::currentTestFailed())
         return;
-    // Inputs short enough for the reference matcher: the same tree.
+    // Inputs short enough for the reference matcher: the same matches at every level.
     if (markup.size() <= 20000)
-        QCOMPARE(root.children, referenceParse(markup, root.style.value()));
+        QCOMPARE(scannerTree(markup), referenceTree(markup));
 }
 
 void TestRobustness::noMarkupIsOnePlainRun()

@@ -30,6 +30,9 @@ Fetched fetch(QNetworkAccessManager &manager, const QUrl &url, const FetchOption
     QObject::connect(reply, &QIODevice::readyRead, &loop, drain);
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     QTimer::singleShot(options.waitMs, &loop, &QEventLoop::quit);
+    QObject context;
+    if (options.endWhen)
+        options.endWhen(&context, [&loop] { loop.quit(); });
     loop.exec();
 
     result.finished = reply->isFinished();

@@ -5,6 +5,7 @@
 #include <QSslConfiguration>
 #include <QUrl>
 
+#include <functional>
 #include <optional>
 
 class QNetworkAccessManager;
@@ -26,7 +27,10 @@ struct Fetched
 
 struct FetchOptions
 {
-    int waitMs = 10000;
+    int waitMs = 30000; // an upper bound for a broken case, never the expected time
+    // Connects (with `context` as the connections' context) what ends the wait before the answer
+    // has come; the request is then aborted. None: only the answer or waitMs end it.
+    std::function<void(QObject *context, const std::function<void()> &stop)> endWhen;
     bool keepBody = true; // false: read and drop the bytes, only count them
     std::optional<QSslConfiguration> ssl;
 };

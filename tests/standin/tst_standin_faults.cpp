@@ -2,6 +2,7 @@
 
 #include "fetch.h"
 #include "standinserver.h"
+#include "testsupport.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -145,9 +146,21 @@ void TestFaults::hangNeverAnswersButKeepsTheConnection()
 {
     m_server->setBehaviour(Endpoint::Page, {Fault::Hang, 200, 0});
     QSignalSpy received(m_server.get(), &StandInServer::requestReceived);
-    FetchOptions shortWait;
-    shortWait.waitMs = 700;
-    const Fetched hung = get(Endpoint::Page, shortWait);
+    // The wait ends once the request is in and every turn it queued has run: an answer would
+    // have gone out by then.
+    FetchOptions untilReceived;
+    untilReceived.waitMs = 60000;
+    untilReceived.endWhen = [this](QObject *context, const std::function<void()> &stop) {
+        QObject::connect(
+            m_server.get(), &StandInServer::requestReceived, context,
+            [stop] {
+                const bool settled = testsupport::settle();
+                stop();
+                QVERIFY(settled);
+            },
+            Qt::QueuedConnection);
+    };
+    const Fetched hung = get(Endpoint::Page, untilReceived);
     QVERIFY(!hung.finished);
     QCOMPARE(hung.error, QNetworkReply::OperationCanceledError);
     QCOMPARE(hung.status, 0);
@@ -319,9 +332,14 @@ void TestFaults::answerEndsWhenTheClientCloses()
     Behaviour dripping{Fault::Drip};
     dripping.intervalMs = 50;
     m_server->setBehaviour(Endpoint::Page, dripping);
-    FetchOptions shortWait;
-    shortWait.waitMs = 300; // then the client aborts
-    const Fetched reply = get(Endpoint::Page, shortWait);
+    // The client aborts once the drip has begun.
+    FetchOptions untilStarted;
+    untilStarted.waitMs = 60000;
+    untilStarted.endWhen = [this](QObject *context, const std::function<void()> &stop) {
+        QObject::connect(m_server.get(), &StandInServer::requestReceived, context, stop,
+                         Qt::QueuedConnection);
+    };
+    const Fetched reply = get(Endpoint::Page, untilStarted);
     QVERIFY(!reply.finished);
     QVERIFY(ended.size() == 2 || ended.wait(10000));
     QCOMPARE(ended.last().at(0).value<Endpoint>(), Endpoint::Page);

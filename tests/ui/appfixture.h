@@ -1,7 +1,8 @@
 #pragma once
 
-// The application against an in-process stand-in, with a preference file of the test's own and
-// the log collected; shared by the widget tests that go through the whole home screen.
+// The application against an in-process stand-in, with a preference file of the test's own, the
+// log collected and the application's own network limits; shared by the widget tests that go
+// through the whole home screen.
 
 #include "core/appstate.h"
 #include "core/global.h"
@@ -14,10 +15,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <optional>
+
 class AppFixture
 {
 public:
-    QStringList log;
+    testsupport::LogCapture log;
+    /// The limits of every request: the application's own unless a test shortens them.
+    std::optional<testsupport::NetworkLimits> limits;
     std::unique_ptr<standin::StandInServer> server;
     std::unique_ptr<nubeska::MyApp> app;
 
@@ -26,7 +31,7 @@ public:
     {
         nubeska::resetAppState();
         log.clear();
-        nubeska::setLogObserver([this](const QString &line) { log << line; });
+        limits.emplace();
         standin::Options options;
         options.port = 0;
         server = std::make_unique<standin::StandInServer>(options);
@@ -34,16 +39,19 @@ public:
     }
 
     /// Call from cleanup(). The last chart load ends first: a client torn down under a pending
-    /// request is the network layer's business, not these tests'.
+    /// request is the network layer's business, not these tests'. Everything is torn down
+    /// whether it ends or not.
     void cleanup()
     {
-        if (app && state()->forecastView())
-            QTRY_VERIFY_WITH_TIMEOUT(state()->forecastView()->showing() !=
-                                         nubeska::ForecastView::Showing::Loading,
-                                     10000);
+        const auto loading = [this] {
+            return app && state()->forecastView() &&
+                   state()->forecastView()->showing() == nubeska::ForecastView::Showing::Loading;
+        };
+        const bool loadEnded = QTest::qWaitFor([&loading] { return !loading(); }, 30000);
         app.reset();
         server.reset();
-        nubeska::setLogObserver({});
+        limits.reset();
+        QVERIFY2(loadEnded, "the last chart load never ended");
     }
 
     /// A new preference file holding `ini`.
@@ -85,24 +93,10 @@ public:
     [[nodiscard]] nubeska::MyHomePageState *state() const { return app->homePage()->state(); }
 
     /// The messages (without time stamps) of the log lines that begin with `prefix`.
-    [[nodiscard]] QStringList messages(const QString &prefix) const
-    {
-        QStringList found;
-        for (const QString &line : log)
-            if (testsupport::logMessage(line).startsWith(prefix))
-                found << testsupport::logMessage(line);
-        return found;
-    }
+    [[nodiscard]] QStringList messages(const QString &prefix) const { return log.messages(prefix); }
 
     /// The lines written without a time stamp, as written.
-    [[nodiscard]] QStringList plainLines() const
-    {
-        QStringList found;
-        for (const QString &line : log)
-            if (!line.startsWith(QLatin1Char('[')))
-                found << line;
-        return found;
-    }
+    [[nodiscard]] QStringList plainLines() const { return log.plainLines(); }
 
     /// The page requests made so far, as query texts.
     [[nodiscard]] QStringList pageQueries() const

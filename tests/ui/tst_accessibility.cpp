@@ -1,6 +1,5 @@
 #include "appfixture.h"
 #include "controls/floatingcontrols.h"
-#include "core/myhttpoverrides.h"
 #include "desktop/accessibility.h"
 #include "desktop/shortcuts.h"
 #include "dialogs/menurowtext.h"
@@ -48,11 +47,6 @@ private:
     }
 
 private slots:
-    void initTestCase()
-    {
-        MyHttpOverrides::setGlobal(std::make_unique<testsupport::ImpatientOverrides>(1000));
-    }
-
     void init() { m_fx.init(); }
     void cleanup()
     {
@@ -86,8 +80,7 @@ private slots:
     {
         m_fx.start(m_fx.preferencesFile("favorites=\"[3,7]\"\n"));
         QVERIFY(!QTest::currentTestFailed());
-        QTRY_COMPARE_WITH_TIMEOUT(m_fx.state()->forecastView()->showing(),
-                                  ForecastView::Showing::Chart, 10000);
+        QTRY_COMPARE(m_fx.state()->forecastView()->showing(), ForecastView::Showing::Chart);
         checkEveryControlIsNamed(QStringLiteral("home screen"));
         if (QTest::currentTestFailed())
             return;

@@ -1,6 +1,5 @@
 #include "core/appstate.h"
 #include "core/global.h"
-#include "core/myhttpoverrides.h"
 #include "core/packageinfo.h"
 #include "core/preferencesstore.h"
 #include "forecast/forecastview.h"
@@ -38,7 +37,8 @@ class AppStartTest : public QObject
 
 private:
     QTemporaryDir m_dir;
-    QStringList m_log;
+    testsupport::LogCapture m_log;
+    std::optional<testsupport::NetworkLimits> m_limits;
     std::unique_ptr<standin::StandInServer> m_server;
     std::unique_ptr<MyApp> m_app;
     int m_files = 0;
@@ -72,11 +72,7 @@ private:
 
     [[nodiscard]] QStringList messages(const QString &prefix) const
     {
-        QStringList found;
-        for (const QString &line : m_log)
-            if (testsupport::logMessage(line).startsWith(prefix))
-                found << testsupport::logMessage(line);
-        return found;
+        return m_log.messages(prefix);
     }
 
     [[nodiscard]] MyHomePageState *state() const { return m_app->homePage()->state(); }
@@ -114,16 +110,11 @@ private:
     }
 
 private slots:
-    void initTestCase()
-    {
-        MyHttpOverrides::setGlobal(std::make_unique<testsupport::ImpatientOverrides>(1000));
-    }
-
     void init()
     {
         resetAppState();
         m_log.clear();
-        setLogObserver([this](const QString &line) { m_log << line; });
+        m_limits.emplace();
         standin::Options options;
         options.port = 0;
         m_server = std::make_unique<standin::StandInServer>(options);
@@ -134,11 +125,12 @@ private slots:
     {
         // The configuration fetch writes a global when it ends; one that ended in the next
         // test would pass there for that test's own document.
-        if (m_app)
-            QTRY_VERIFY_WITH_TIMEOUT(configData.has_value(), 30000);
+        const bool fetched =
+            !m_app || QTest::qWaitFor([] { return configData.has_value(); }, 60000);
         m_app.reset();
         m_server.reset();
-        setLogObserver({});
+        m_limits.reset();
+        QVERIFY2(fetched, "the configuration fetch never ended");
     }
 
     void emptyStoreShowsTheDefaultCityAndTheChart()
@@ -260,6 +252,10 @@ private slots:
         QFETCH(bool, warning);
         m_server->setConfigDocument(document);
         m_server->setBehaviour(Endpoint::Config, config);
+        // Only a server that never answers waits for the silence limit: there a short one keeps
+        // the case quick (the chart's own requests, bounded the same, play no part in it).
+        if (config.fault == Fault::Hang)
+            testsupport::NetworkLimits::set(testsupport::NetworkLimits::silenceAfter(1000));
         start(preferencesFile(""));
 
         std::optional<bool> shown;

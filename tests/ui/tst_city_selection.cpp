@@ -1,6 +1,5 @@
 #include "appfixture.h"
 #include "core/citycatalogue.h"
-#include "core/myhttpoverrides.h"
 #include "core/preferencesstore.h"
 #include "dialogs/cityselectiondialog.h"
 #include "dialogs/menurowtext.h"
@@ -88,11 +87,6 @@ private:
     }
 
 private slots:
-    void initTestCase()
-    {
-        MyHttpOverrides::setGlobal(std::make_unique<testsupport::ImpatientOverrides>(1000));
-    }
-
     void init() { m_fx.init(); }
     void cleanup() { m_fx.cleanup(); }
 
@@ -109,8 +103,8 @@ private slots:
         QCOMPARE(lines, (QStringList{"-> _loadPreferences(): 0, Брест (РБ), 407, 295, null, []",
                                      "-> WARNING: No ID preferences found...", "-> New ID is 18"}));
         // In this order in the log, the resolution after the read of the preferences.
-        QVERIFY(m_fx.log.indexOf(QRegularExpression(".*-> New ID is 18$")) >
-                m_fx.log.indexOf(QRegularExpression(".*-> _loadPreferences\\(\\): .*")));
+        QVERIFY(m_fx.log.lines().indexOf(QRegularExpression(".*-> New ID is 18$")) >
+                m_fx.log.lines().indexOf(QRegularExpression(".*-> _loadPreferences\\(\\): .*")));
 
         (void)state()->_savePreferences();
         QTRY_VERIFY(!m_fx.messages("_savePreferences(): ").isEmpty());
@@ -215,7 +209,7 @@ private slots:
             QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(5, 5));
         }
         QTRY_VERIFY(!openDialog());
-        QTest::qWait(50);
+        QVERIFY(testsupport::settle());
         QCOMPARE(state()->buildCount(), builds);
         QVERIFY(!state()->isBuildPending());
         QCOMPARE(m_fx.server->requests(Endpoint::Page).size(), pageRequests);

@@ -1,7 +1,6 @@
 #include "appfixture.h"
 #include "controls/floatingcontrols.h"
 #include "core/citycatalogue.h"
-#include "core/myhttpoverrides.h"
 #include "core/preferencesstore.h"
 #include "home/screenvalues.h"
 #include "toolkit/roundbutton.h"
@@ -38,11 +37,6 @@ private:
     }
 
 private slots:
-    void initTestCase()
-    {
-        MyHttpOverrides::setGlobal(std::make_unique<testsupport::ImpatientOverrides>(1000));
-    }
-
     void init() { m_fx.init(); }
     void cleanup() { m_fx.cleanup(); }
 
@@ -243,7 +237,7 @@ private slots:
         QCOMPARE(cityName, QStringLiteral("Нигде"));
         QCOMPARE(cityRow, QStringLiteral("1"));
         QCOMPARE(cityCol, QStringLiteral("2"));
-        QTest::qWait(50);
+        QVERIFY(testsupport::settle());
         QVERIFY(m_fx.messages(QStringLiteral("-> Previous favorite city: ")).isEmpty());
         QVERIFY(m_fx.messages(QStringLiteral("_savePreferences(): ")).isEmpty());
 

@@ -457,7 +457,7 @@ private slots:
         QWidget *zoom = m_view->chartView();
         BlendModeWidgetState *overlay = m_view->overlay();
         QTest::mouseDClick(zoom, Qt::LeftButton, {}, QPoint(200, 300));
-        QTest::qWait(50);
+        QVERIFY(testsupport::settle());
         QVERIFY(messages().isEmpty());
         QCOMPARE(m_reloads, 0);
         QCOMPARE(m_view->overlay(), overlay);

@@ -1,6 +1,5 @@
 #include "appfixture.h"
 #include "core/clock.h"
-#include "core/myhttpoverrides.h"
 #include "desktop/freshnesswatch.h"
 #include "toolkit/materialicon.h"
 
@@ -27,7 +26,7 @@ private:
 
     void waitFor(ForecastView::Showing showing)
     {
-        QTRY_COMPARE_WITH_TIMEOUT(m_fx.state()->forecastView()->showing(), showing, 10000);
+        QTRY_COMPARE(m_fx.state()->forecastView()->showing(), showing);
     }
 
     /// Fixes the clock `millis` after the last load.
@@ -37,11 +36,6 @@ private:
     }
 
 private slots:
-    void initTestCase()
-    {
-        MyHttpOverrides::setGlobal(std::make_unique<testsupport::ImpatientOverrides>(1000));
-    }
-
     void init() { m_fx.init(); }
     void cleanup()
     {
@@ -110,8 +104,8 @@ private slots:
         QCOMPARE(watch()->check(), reloads);
         QCOMPARE(m_fx.state()->isBuildPending(), reloads);
         if (reloads)
-            QTRY_COMPARE_WITH_TIMEOUT(pages(), before + 1, 10000);
-        QTest::qWait(0);
+            QTRY_COMPARE(pages(), before + 1);
+        QVERIFY(testsupport::settle());
         QCOMPARE(pages(), before + (reloads ? 1 : 0));
         if (window != QLatin1String("shown")) {
             m_fx.app->showNormal();
@@ -136,8 +130,7 @@ private slots:
         QVERIFY(watch()->check());
         QTRY_COMPARE(tries(), before + 1);
         QTRY_VERIFY(!m_fx.state()->isBuildPending());
-        QTRY_VERIFY_WITH_TIMEOUT(
-            m_fx.state()->forecastView()->showing() != ForecastView::Showing::Loading, 10000);
+        QTRY_VERIFY(m_fx.state()->forecastView()->showing() != ForecastView::Showing::Loading);
         QCOMPARE(m_fx.state()->lastLoadMillis, loaded);
         // The failed try counts as fresh: no new request every minute.
         setClockAfterLoad(2 * FreshnessWatch::maxAgeMillis);

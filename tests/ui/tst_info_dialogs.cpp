@@ -198,7 +198,7 @@ private slots:
         QTRY_COMPARE(launchFailures().size(), 1);
         QVERIFY(
             launchFailures().first().endsWith(QStringLiteral("Could not launch https://[broken/")));
-        QTest::qWait(20);
+        QVERIFY(testsupport::settle());
         QCOMPARE(launchFailures().size(), 1);
         QVERIFY(m_opened.isEmpty());
         QVERIFY(dialog && dialog->isVisible());
@@ -312,7 +312,7 @@ private slots:
         sendMouse(view, QEvent::MouseMove, centre + QPointF(40, 60), Qt::LeftButton);
         sendMouse(view, QEvent::MouseButtonRelease, centre + QPointF(40, 60), Qt::NoButton);
         QVERIFY(view->transformState().offset() != before);
-        QTest::qWait(20);
+        QVERIFY(testsupport::settle());
         QVERIFY(dialog && dialog->isVisible());
 
         // A single click on the zoomed picture closes it.

@@ -1,6 +1,5 @@
 #include "appfixture.h"
 #include "controls/floatingcontrols.h"
-#include "core/myhttpoverrides.h"
 #include "core/preferencesstore.h"
 #include "desktop/shortcuts.h"
 #include "dialogs/menurowtext.h"
@@ -44,16 +43,10 @@ private:
         m_fx.start(m_fx.preferencesFile(ini), {}, QSize(600, 800));
         if (QTest::currentTestFailed())
             return;
-        QTRY_COMPARE_WITH_TIMEOUT(m_fx.state()->forecastView()->showing(),
-                                  ForecastView::Showing::Chart, 10000);
+        QTRY_COMPARE(m_fx.state()->forecastView()->showing(), ForecastView::Showing::Chart);
     }
 
 private slots:
-    void initTestCase()
-    {
-        MyHttpOverrides::setGlobal(std::make_unique<testsupport::ImpatientOverrides>(1000));
-    }
-
     void init() { m_fx.init(); }
     void cleanup()
     {
@@ -82,10 +75,8 @@ private slots:
         m_fx.log.clear();
 
         press(key, modifiers);
-        QTRY_COMPARE_WITH_TIMEOUT(m_fx.server->requests(standin::Endpoint::Chart).size(),
-                                  charts + 1, 10000);
-        QTRY_COMPARE_WITH_TIMEOUT(m_fx.state()->forecastView()->showing(),
-                                  ForecastView::Showing::Chart, 10000);
+        QTRY_COMPARE(m_fx.server->requests(standin::Endpoint::Chart).size(), charts + 1);
+        QTRY_COMPARE(m_fx.state()->forecastView()->showing(), ForecastView::Showing::Chart);
         QCOMPARE(m_fx.server->requests(standin::Endpoint::Page).size(), pages + 1);
         // The reload's own lines, not the swipe's.
         QVERIFY(m_fx.messages(QStringLiteral(">>> Swipe")).isEmpty());
@@ -179,7 +170,7 @@ private slots:
         const int builds = m_fx.state()->buildCount();
         press(Qt::Key_Right, Qt::AltModifier);
         press(Qt::Key_Left, Qt::AltModifier);
-        QTest::qWait(0);
+        QVERIFY(testsupport::settle());
         QCOMPARE(cityId, before);
         QCOMPARE(m_fx.state()->buildCount(), builds);
     }
@@ -224,7 +215,7 @@ private slots:
         press(Qt::Key_F10);
         press(Qt::Key_F1);
         press(Qt::Key_F5);
-        QTest::qWait(0);
+        QVERIFY(testsupport::settle());
         QCOMPARE(m_fx.app->findChildren<toolkit::ModalDialog *>(Qt::FindDirectChildrenOnly).size(),
                  1);
         QCOMPARE(m_fx.server->requests(standin::Endpoint::Page).size(), 1);

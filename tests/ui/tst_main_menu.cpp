@@ -5,6 +5,7 @@
 #include "dialogs/menurowtext.h"
 #include "dialogs/menutable.h"
 #include "home/screenvalues.h"
+#include "testsupport.h"
 #include "toolkit/materialicon.h"
 #include "toolkit/modaldialog.h"
 #include "toolkit/theme.h"
@@ -291,7 +292,7 @@ private slots:
             QTest::keyClick(m_menu, Qt::Key_Escape);
             QTRY_VERIFY(!m_menu);
         }
-        QTest::qWait(20);
+        QVERIFY(testsupport::settle());
         QVERIFY(m_calls.isEmpty());
         QVERIFY(!adsRemoved);
         QCOMPARE(favorites, QList<qint64>{3});

@@ -3,6 +3,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -66,7 +67,7 @@ private:
         quint32 sum = 0;
         size_t heaviest = first;
         for (const auto &[index, weight] : exact) {
-            const auto fixed = quint32(weight * one + 0.5);
+            const auto fixed = quint32(std::lround(weight * one)); // weights are never negative
             if (m_taps.size() == first || fixed > m_taps[heaviest].weight)
                 heaviest = m_taps.size();
             m_taps.push_back({index, fixed});
