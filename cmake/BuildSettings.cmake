@@ -9,3 +9,10 @@ set(SUPPORT_EMAIL "support@example.org" CACHE STRING "Support e-mail address")
 set(SERVICE_SITE_NAME "meteo.example.org" CACHE STRING "Name of the forecast service's site")
 set(COPYRIGHT_LINE "© 2026 Nubeska developers" CACHE STRING "Copyright line of the About dialog")
 set(APP_BUILD_NUMBER "1" CACHE STRING "Build number compared with the remote configuration's \"build\"")
+
+# Facts of the application that the code, the shipped pictures and the installed files share;
+# each is written here only.
+set(NUBESKA_APP_ID "info.brannik.nubeska") # desktop entry, icon, AppStream id, store page
+set(NUBESKA_APP_TITLE "Прогноз погоды")    # window title, desktop entry and AppStream name
+set(NUBESKA_DOWNLOAD_PAGE_PATH "/nubeska/")
+set(NUBESKA_DOWNLOAD_PAGE_URL "https://${DOWNLOAD_HOST}${NUBESKA_DOWNLOAD_PAGE_PATH}")

@@ -3,17 +3,19 @@
 # The executable, the desktop entry, the application icon in the hicolor theme (the source SVG as
 # the scalable one, the drawn PNGs at each size) and the AppStream metadata. Nothing else of the
 # build (stand-in, tools, tests) is installed.
-set(NUBESKA_APP_ID "info.brannik.nubeska")
 set(NUBESKA_RELEASE_DATE "2026-12-15")
 
 include(GNUInstallDirs)
 
 install(TARGETS nubeska RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}" BUNDLE DESTINATION .)
 
-install(FILES "${PROJECT_SOURCE_DIR}/data/${NUBESKA_APP_ID}.desktop"
+# The id and the title come from the build settings (cmake/BuildSettings.cmake).
+configure_file("${PROJECT_SOURCE_DIR}/data/nubeska.desktop.in"
+               "${PROJECT_BINARY_DIR}/data/${NUBESKA_APP_ID}.desktop" @ONLY)
+install(FILES "${PROJECT_BINARY_DIR}/data/${NUBESKA_APP_ID}.desktop"
         DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
 
-configure_file("${PROJECT_SOURCE_DIR}/data/${NUBESKA_APP_ID}.metainfo.xml.in"
+configure_file("${PROJECT_SOURCE_DIR}/data/nubeska.metainfo.xml.in"
                "${PROJECT_BINARY_DIR}/data/${NUBESKA_APP_ID}.metainfo.xml" @ONLY)
 install(FILES "${PROJECT_BINARY_DIR}/data/${NUBESKA_APP_ID}.metainfo.xml"
         DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo")

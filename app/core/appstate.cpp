@@ -1,14 +1,13 @@
 #include "appstate.h"
 
 #include "core/buildsettings.h"
+#include "meteopage.h"
 
 namespace nubeska {
 
 QString defaultMgramUrlTemplate()
 {
-    return QString::fromUtf8(buildsettings::forecastBaseUrl) +
-           QStringLiteral("/um/metco/mgram_pict.php?ntype=%ntype%&fdate=%fdate%&row=%row%"
-                          "&col=%col%&lang=%lang%&dummy=%dummy%");
+    return meteopage::chartUrlTemplate(QString::fromUtf8(buildsettings::forecastBaseUrl));
 }
 
 void resetAppState()

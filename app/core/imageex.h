@@ -69,8 +69,9 @@ public:
     [[nodiscard]] static QByteArray rasterFormat(const QByteArray &bytes);
 
 private:
-    /// A download is cancelled only through its request group, which may outlive the container:
-    /// an answer that arrives after the container is gone must not touch it.
+    /// A download outlives the container unless its request group cancels it, and one that is
+    /// cancelled may still have its answer on the way: an answer that arrives after the
+    /// container is gone must not touch it.
     std::shared_ptr<const char> m_lifetime = std::make_shared<const char>('\0');
 };
 

@@ -7,13 +7,15 @@ namespace nubeska {
 LinkSettings LinkSettings::forHosts(const QString &storeHost, const QString &webHost,
                                     const QString &downloadHost, const QString &supportEmail)
 {
+    // The menu's form of the download page has no trailing slash.
+    const QString downloadPath = QString::fromUtf8(buildsettings::downloadPagePath);
     return {
         QStringLiteral("https://") + storeHost + QStringLiteral("/catalog/app/") +
             QString::fromLatin1(buildsettings::applicationId),
         QStringLiteral("http://") + webHost,
-        QStringLiteral("http://") + downloadHost + QStringLiteral("/nubeska"),
+        QStringLiteral("http://") + downloadHost + downloadPath.chopped(1),
         QStringLiteral("https://") + webHost + QStringLiteral("/"),
-        QStringLiteral("https://") + downloadHost + QStringLiteral("/nubeska/"),
+        QStringLiteral("https://") + downloadHost + downloadPath,
         supportEmail,
     };
 }

@@ -9,6 +9,12 @@ QString pageUrlTemplate(const QString &baseUrl)
                           "&lang=%lang%");
 }
 
+QString chartUrlTemplate(const QString &baseUrl)
+{
+    return baseUrl + QStringLiteral("/um/metco/mgram_pict.php?ntype=%ntype%&fdate=%fdate%&row=%row%"
+                                    "&col=%col%&lang=%lang%&dummy=%dummy%");
+}
+
 QString fillTemplate(QString urlTemplate, const TemplateValues &values, bool withFdate)
 {
     urlTemplate.replace(QStringLiteral("%ntype%"), QStringLiteral("0u"));
@@ -48,6 +54,22 @@ QString runStamp(const QString &page)
            scriptVariable(page, QStringLiteral("UM_SMM")) +
            scriptVariable(page, QStringLiteral("UM_SDD")) +
            scriptVariable(page, QStringLiteral("UM_SST"));
+}
+
+std::optional<QDateTime> runTime(const QString &stamp)
+{
+    // Read as a UTC time: read as local time, a run in the hour a clock change skips would not
+    // exist.
+    const QDateTime read =
+        QDateTime::fromString(stamp + QLatin1Char('Z'), QStringLiteral("yyyyMMddhht"));
+    if (!read.isValid())
+        return std::nullopt;
+    return read;
+}
+
+QString headingFor(const QString &city)
+{
+    return QStringLiteral("Прогноз на 48 часов для г. ") + city;
 }
 
 QString cacheBusterFor(qint64 millisSinceEpoch)

@@ -1,10 +1,14 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
+
+#include <optional>
 
 namespace nubeska {
 
-/// The forecast service's page and chart addresses, and the model-run stamp in its page.
+/// The forecast service's page and chart addresses, the model-run stamp in its page and what it
+/// means, and the heading over a chart.
 namespace meteopage {
 
 /// The values put into a URL template. `fdate` and `dummy` are left out of the page URL.
@@ -19,6 +23,10 @@ struct TemplateValues
 /// The page address on the service at `baseUrl`, with its placeholders.
 [[nodiscard]] QString pageUrlTemplate(const QString &baseUrl);
 
+/// The chart address on the service at `baseUrl`, with its placeholders: the built-in chart
+/// template, which the remote configuration may replace.
+[[nodiscard]] QString chartUrlTemplate(const QString &baseUrl);
+
 /// Replaces, in this order, every "%ntype%" by "0u", "%fdate%" (only when `withFdate`), "%row%",
 /// "%col%", "%lang%" by "en", and "%dummy%", by plain substitution without URL encoding.
 [[nodiscard]] QString fillTemplate(QString urlTemplate, const TemplateValues &values,
@@ -30,6 +38,12 @@ struct TemplateValues
 
 /// The run stamp: the digits of UM_SYYYY, UM_SMM, UM_SDD and UM_SST joined.
 [[nodiscard]] QString runStamp(const QString &page);
+
+/// The model run a stamp names: yyyyMMddhh, in UTC. Nothing for any other text.
+[[nodiscard]] std::optional<QDateTime> runTime(const QString &stamp);
+
+/// The heading over a city's chart: "Прогноз на 48 часов для г. " + the city's name.
+[[nodiscard]] QString headingFor(const QString &city);
 
 /// Whole seconds since the epoch, in decimal.
 [[nodiscard]] QString cacheBusterFor(qint64 millisSinceEpoch);

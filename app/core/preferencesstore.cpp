@@ -1,12 +1,12 @@
 #include "preferencesstore.h"
 
+#include "jsontext.h"
+
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSettings>
 #include <QStandardPaths>
-
-#include <cmath>
 
 namespace nubeska {
 
@@ -136,6 +136,14 @@ QSettings *PreferencesStore::settings() const
     return m_settings.get();
 }
 
+std::optional<QString> PreferencesStore::startupProblem() const
+{
+    const QSettings *settings = this->settings();
+    if (!settings || settings->status() != QSettings::NoError)
+        return QStringLiteral("the preference file %1 cannot be read").arg(m_fileName);
+    return std::nullopt;
+}
+
 StoredPreferences PreferencesStore::read() const
 {
     StoredPreferences stored;
@@ -226,14 +234,12 @@ std::optional<QList<qint64>> PreferencesStore::decodeFavorites(const QString &te
     const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &error);
     if (error.error != QJsonParseError::NoError || !doc.isArray())
         return std::nullopt;
-    // JSON numbers are doubles; only whole numbers that an id can hold exactly are ids.
-    constexpr double exactLimit = 9007199254740992.0; // 2^53
     QList<qint64> ids;
-    for (const auto &value : doc.array()) {
-        const double number = value.toDouble(std::nan(""));
-        if (!value.isDouble() || std::trunc(number) != number || std::abs(number) > exactLimit)
+    for (const QJsonValue &value : doc.array()) {
+        const std::optional<qint64> id = jsontext::wholeNumber(value);
+        if (!id)
             return std::nullopt;
-        ids.append(qint64(number));
+        ids.append(*id);
     }
     return ids;
 }

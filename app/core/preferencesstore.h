@@ -64,6 +64,11 @@ public:
     /// `maxFileSize` bytes.
     [[nodiscard]] static bool isReadableStore(const QString &filePath);
 
+    /// The check at start: nothing when the store can be used, the reason when it cannot. A file
+    /// that is not a regular one of at most `maxFileSize` bytes is reported without being opened
+    /// (opening a FIFO would block the start).
+    [[nodiscard]] std::optional<QString> startupProblem() const;
+
     /// "-> _loadPreferences(): 5, Брест (РБ), 407, 295, true, [3, 17]", "null" for absent values.
     [[nodiscard]] static QString loadLogMessage(const StoredPreferences &stored);
     /// "_savePreferences(): Брест (РБ), 407, 295, true, [3, 17]": no arrow and no id.

@@ -1,5 +1,8 @@
 #include "remoteconfig.h"
 
+#include "appstate.h"
+#include "global.h"
+
 #include <QJsonDocument>
 
 namespace nubeska::remoteconfig {
@@ -28,6 +31,25 @@ std::optional<QString> replacementTemplate(const QJsonObject &document)
     if (!update.isString() || update.toString() != QLatin1String("true") || !url.isString())
         return std::nullopt;
     return url.toString();
+}
+
+Acceptance accept(const QString &text, const QString &currentTemplate)
+{
+    Acceptance accepted{parseDocument(text), currentTemplate, std::nullopt};
+    if (const auto replacement = replacementTemplate(accepted.document)) {
+        accepted.chartTemplate = *replacement;
+        accepted.logLine = QStringLiteral("-> New URL: ") + *replacement;
+    }
+    return accepted;
+}
+
+void acceptIntoState(const QString &text)
+{
+    Acceptance accepted = accept(text, mgramUrlTemplate);
+    configData = std::move(accepted.document);
+    mgramUrlTemplate = std::move(accepted.chartTemplate);
+    if (accepted.logLine)
+        debugPrintEx(*accepted.logLine);
 }
 
 UpdateCheck checkForUpdate(const std::optional<QJsonObject> &document, const QString &localBuild)

@@ -17,6 +17,22 @@ namespace remoteconfig {
 /// text "true" and "url" is a string; nothing otherwise.
 [[nodiscard]] std::optional<QString> replacementTemplate(const QJsonObject &document);
 
+/// What accepting a document's text comes to: the decoded document, the chart URL template in
+/// force afterwards (the replacement, or the current one), and the log line of a replacement.
+struct Acceptance
+{
+    QJsonObject document;
+    QString chartTemplate;
+    std::optional<QString> logLine; ///< "-> New URL: " + the replacement
+};
+
+/// Accepts the document's `text` with `currentTemplate` in force.
+[[nodiscard]] Acceptance accept(const QString &text, const QString &currentTemplate);
+
+/// Accepts the document's `text` into the application state: `configData`, a replaced
+/// `mgramUrlTemplate`, and its log line.
+void acceptIntoState(const QString &text);
+
 enum class UpdateCheck
 {
     NoDocument,  ///< the document has not been read: nothing to say

@@ -40,14 +40,10 @@ void MyApp::loadRemoteConfiguration(const QString &baseUrl)
 {
     // The frame lives for the whole run; the weak hold only matters to tests that end it early.
     loadJSONData(baseUrl).then([frame = QPointer(this)](const QString &text) {
-        configData = remoteconfig::parseDocument(text);
+        remoteconfig::acceptIntoState(text);
         PackageInfo::fromPlatform().then([frame](const PackageInfo &info) {
             if (!frame)
                 return;
-            if (const auto replacement = remoteconfig::replacementTemplate(*configData)) {
-                mgramUrlTemplate = *replacement;
-                debugPrintEx(QStringLiteral("-> New URL: ") + mgramUrlTemplate);
-            }
             // A chart that waited for the document is loaded again under the address now in
             // force, instead of waiting for some other rebuild.
             frame->m_home->state()->configDataArrived();

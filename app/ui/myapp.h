@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/buildsettings.h"
 #include "home/myhomepagestate.h"
 
 #include <QWidget>
@@ -21,7 +22,7 @@ public:
         HomeServices home;
     };
 
-    static inline const QString title = QStringLiteral("Прогноз погоды");
+    static inline const QString title = QString::fromUtf8(buildsettings::appTitle);
 
     explicit MyApp(Options options = {}, QWidget *parent = nullptr);
 

@@ -119,6 +119,53 @@ private slots:
         QCOMPARE(meteopage::scriptVariable(page, QStringLiteral("(")), QString());
     }
 
+    void runTimeOfAStamp_data()
+    {
+        QTest::addColumn<QString>("stamp");
+        QTest::addColumn<QString>("run"); ///< ISO form in UTC; empty: no run
+        QTest::newRow("midday run") << "2025010712"
+                                    << "2025-01-07T12:00:00Z";
+        QTest::newRow("midnight run") << "2026121500"
+                                      << "2026-12-15T00:00:00Z";
+        // The tests run in Central European time: this hour does not exist there.
+        QTest::newRow("hour a clock change skips locally") << "2025033002"
+                                                           << "2025-03-30T02:00:00Z";
+        QTest::newRow("hour 24") << "2025010724"
+                                 << "";
+        QTest::newRow("month 13") << "2025130712"
+                                  << "";
+        QTest::newRow("hour missing") << "20250107"
+                                      << "";
+        QTest::newRow("one digit too many") << "20250107120"
+                                            << "";
+        QTest::newRow("empty stamp (no page)") << ""
+                                               << "";
+    }
+
+    void runTimeOfAStamp()
+    {
+        QFETCH(QString, stamp);
+        QFETCH(QString, run);
+        const std::optional<QDateTime> time = meteopage::runTime(stamp);
+        QCOMPARE(time.has_value(), !run.isEmpty());
+        if (time) {
+            QCOMPARE(time->timeSpec(), Qt::UTC);
+            QCOMPARE(time->toString(Qt::ISODate), run);
+        }
+    }
+
+    void chartTemplateFillsToTheChartAddress()
+    {
+        const meteopage::TemplateValues values{QStringLiteral("2025010712"), QStringLiteral("339"),
+                                               QStringLiteral("241"), QStringLiteral("1735689600")};
+        QCOMPARE(meteopage::fillTemplate(meteopage::chartUrlTemplate(QStringLiteral("http://h")),
+                                         values, true),
+                 QStringLiteral("http://h/um/metco/mgram_pict.php?ntype=0u&fdate=2025010712"
+                                "&row=339&col=241&lang=en&dummy=1735689600"));
+        QCOMPARE(meteopage::headingFor(QStringLiteral("Гусев (РФ)")),
+                 QStringLiteral("Прогноз на 48 часов для г. Гусев (РФ)"));
+    }
+
     void cacheBuster()
     {
         QCOMPARE(meteopage::cacheBusterFor(1735689600000), QStringLiteral("1735689600"));

@@ -231,10 +231,11 @@ private slots:
         // Opening a FIFO that nobody writes to blocks; a store that tried would never return.
         auto access = std::async(std::launch::async, [path] {
             PreferencesStore store(path);
+            const std::optional<QString> problem = store.startupProblem();
             const StoredPreferences stored = store.read();
             store.write(
                 {1, QStringLiteral("A"), QStringLiteral("1"), QStringLiteral("2"), false, {}});
-            return stored;
+            return std::pair(problem, stored);
         });
         // Not a measure of speed: the wait only ends a store that blocked.
         const bool returned = access.wait_for(std::chrono::minutes(2)) == std::future_status::ready;
@@ -244,8 +245,9 @@ private slots:
             if (writer >= 0)
                 ::close(writer);
         }
-        const StoredPreferences stored = access.get();
+        const auto [problem, stored] = access.get();
         QVERIFY2(returned, "the store blocked on a FIFO");
+        QCOMPARE(problem, QStringLiteral("the preference file %1 cannot be read").arg(path));
         QCOMPARE(PreferencesStore::loadLogMessage(stored),
                  "-> _loadPreferences(): null, null, null, null, null, []");
         QVERIFY(stored.invalidKeys.isEmpty());
@@ -254,6 +256,40 @@ private slots:
         };
         QCOMPARE(::lstat(fifo.constData(), &info), 0);
         QVERIFY(S_ISFIFO(info.st_mode)); // still the FIFO: nothing was written in its place
+    }
+
+    void startupCheckReportsOnlyFilesThatCannotServe_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("problem");
+        QTest::newRow("no file yet") << "none" << false;
+        QTest::newRow("regular file") << "file" << false;
+        QTest::newRow("empty file") << "empty" << false;
+        QTest::newRow("directory") << "directory" << true;
+        QTest::newRow("file over the size bound") << "huge" << true;
+    }
+
+    void startupCheckReportsOnlyFilesThatCannotServe()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, problem);
+        Fixture fixture;
+        QString path = fixture.freshPath();
+        if (kind == QLatin1String("file"))
+            path = fixture.file("id=7\ncity=A\n");
+        else if (kind == QLatin1String("empty"))
+            path = fixture.file("");
+        else if (kind == QLatin1String("directory"))
+            QVERIFY(QDir().mkpath(path));
+        else if (kind == QLatin1String("huge"))
+            path = fixture.file(QByteArray(PreferencesStore::maxFileSize + 1, ';'));
+        const std::optional<QString> found = PreferencesStore(path).startupProblem();
+        QCOMPARE(found.has_value(), problem);
+        if (found)
+            QCOMPARE(*found, QStringLiteral("the preference file %1 cannot be read").arg(path));
+        // The check writes nothing: a store that is no file yet is still none.
+        if (kind == QLatin1String("none"))
+            QVERIFY(!QFileInfo::exists(path));
     }
 
     void directoryInPlaceOfTheStoreReadsAsEmpty()

@@ -1,3 +1,4 @@
+#include "core/appstate.h"
 #include "core/global.h"
 #include "core/myhttpoverrides.h"
 #include "core/remoteconfig.h"
@@ -62,6 +63,46 @@ private slots:
         QFETCH(std::optional<QString>, expected);
         QCOMPARE(remoteconfig::replacementTemplate(remoteconfig::parseDocument(document)),
                  expected);
+    }
+
+    void acceptance_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("chartTemplate");
+        QTest::addColumn<QStringList>("log");
+        const QString replacement = QStringLiteral("http://h/x?%row%&v=2");
+        QTest::newRow("replacement")
+            << R"({"update_url":"true","url":"http://h/x?%row%&v=2","build":"3"})" << replacement
+            << QStringList{"-> New URL: " + replacement};
+        QTest::newRow("no replacement asked") << R"({"update_url":"false","url":"http://h/x"})"
+                                              << QStringLiteral("built-in") << QStringList{};
+        QTest::newRow("failed fetch") << "{}" << QStringLiteral("built-in") << QStringList{};
+        QTest::newRow("not a document")
+            << "<html>update_url</html>" << QStringLiteral("built-in") << QStringList{};
+    }
+
+    void acceptance()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, chartTemplate);
+        QFETCH(QStringList, log);
+        const remoteconfig::Acceptance accepted =
+            remoteconfig::accept(text, QStringLiteral("built-in"));
+        QCOMPARE(accepted.document, remoteconfig::parseDocument(text));
+        QCOMPARE(accepted.chartTemplate, chartTemplate);
+        QCOMPARE(accepted.logLine ? QStringList{*accepted.logLine} : QStringList{}, log);
+
+        // Into the application state: the document, the template in force, the line logged.
+        resetAppState();
+        QStringList logged;
+        setLogObserver([&logged](const QString &line) { logged << testsupport::logMessage(line); });
+        mgramUrlTemplate = QStringLiteral("built-in");
+        remoteconfig::acceptIntoState(text);
+        setLogObserver({});
+        QCOMPARE(configData, std::optional(accepted.document));
+        QCOMPARE(mgramUrlTemplate, chartTemplate);
+        QCOMPARE(logged, log);
+        resetAppState();
     }
 
     void updateCheck_data()

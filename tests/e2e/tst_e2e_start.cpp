@@ -2,9 +2,13 @@
 
 #include "e2esupport.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using namespace e2e;
 
@@ -76,6 +80,36 @@ private slots:
         QVERIFY2(errors.contains(QStringLiteral("Failed to register per-user folders: ")),
                  qPrintable(errors));
         QVERIFY(terminatesCleanly(app));
+    }
+
+    void aFifoInPlaceOfThePreferenceFileNeitherStopsTheStartNorTheEnd()
+    {
+        // Opening a FIFO that nobody writes to blocks: a start that opened it would hang before
+        // its window appears.
+        QTemporaryDir home;
+        const QString config = home.filePath(QStringLiteral("config"));
+        QVERIFY(QDir().mkpath(config + QStringLiteral("/brannik")));
+        const QString fifo = config + QStringLiteral("/brannik/nubeska.conf");
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        QProcess app;
+        startApp(app, config);
+        QVERIFY(app.waitForStarted());
+        LineReader out(app);
+        // Not a measure of speed: the limit only ends a start that hangs.
+        QVERIFY2(out.waitFor(logLine(QStringLiteral("-> Screen size: ")), 60000),
+                 qPrintable(out.all()));
+        // The store is read as empty: the defaults are shown.
+        QVERIFY2(out.waitFor(logLine(QRegularExpression::escape(QStringLiteral(
+                                 "-> _loadPreferences(): null, null, null, null, null, []"))),
+                             60000),
+                 qPrintable(out.all()));
+        const QString errors = QString::fromUtf8(app.readAllStandardError());
+        QVERIFY2(errors.contains(QStringLiteral("Failed to register preference store: the "
+                                                "preference file %1 cannot be read")
+                                     .arg(fifo)),
+                 qPrintable(errors));
+        QVERIFY(terminatesCleanly(app));
+        QVERIFY(QFileInfo(fifo).exists() && !QFileInfo(fifo).isFile()); // left as it was
     }
 };
 

@@ -1,6 +1,7 @@
 #include "appfixture.h"
 #include "controls/floatingcontrols.h"
 #include "core/preferencesstore.h"
+#include "desktop/keytable.h"
 #include "desktop/shortcuts.h"
 #include "dialogs/menurowtext.h"
 #include "dialogs/menutable.h"
@@ -9,6 +10,7 @@
 #include "toolkit/zoompanview.h"
 
 #include <QApplication>
+#include <QShortcut>
 #include <QWheelEvent>
 
 using namespace nubeska;
@@ -264,6 +266,34 @@ private slots:
         // Even over a dialog.
         press(Qt::Key_Q, Qt::ControlModifier);
         QTRY_VERIFY(!m_fx.app->isVisible());
+    }
+
+    void everyKeyOfTheTableIsBoundAndInTheHelp()
+    {
+        m_fx.start(m_fx.preferencesFile({}), {}, QSize(600, 800));
+        QVERIFY(!QTest::currentTestFailed());
+        QStringList bound;
+        for (const QShortcut *shortcut : m_fx.app->findChildren<QShortcut *>())
+            bound << shortcut->key().toString();
+        QStringList listed;
+        QStringList helpKeys;
+        for (const KeyTableLine &line : keyTable()) {
+            for (const KeyBinding &binding : line.bindings)
+                for (const QKeySequence &key : binding.keys)
+                    listed << key.toString();
+            helpKeys << line.keys();
+        }
+        bound.sort();
+        listed.sort();
+        QCOMPARE(bound, listed);
+        QStringList shown;
+        for (const KeyHelp &help : DesktopShortcuts::keyboardHelp())
+            shown << help.keys;
+        QCOMPARE(shown, helpKeys);
+        QCOMPARE(shown.first(), QStringLiteral("F5, Ctrl+R"));
+        QVERIFY(shown.contains(QStringLiteral("Ctrl+плюс, Ctrl+минус")));
+        QVERIFY(shown.contains(QStringLiteral("Стрелки")));
+        QCOMPARE(keyName(KeyCommand::WheelZoom), QStringLiteral("Ctrl+колесо мыши"));
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include "core/appstate.h"
 #include "core/citycatalogue.h"
+#include "desktop/keytable.h"
 #include "home/screenvalues.h"
 #include "toolkit/roundbutton.h"
 #include "toolkit/theme.h"
@@ -75,61 +76,49 @@ void FloatingControls::build(const QSizeF &screen)
 
     const int w = qRound(screen.width());
     const int h = qRound(screen.height());
-    const auto save = [this] {
-        if (m_hooks.savePreferences)
-            m_hooks.savePreferences();
-    };
 
-    auto *menu = add(QStringLiteral("menuButton"), QStringLiteral("Меню (F10)"),
+    auto *menu = add(QStringLiteral("menuButton"),
+                     QStringLiteral("Меню (%1)").arg(keyName(KeyCommand::Menu)),
                      {w - 20 - side, h - 20 - side});
     menu->setIcon({QStringLiteral("menu"), 24, toolkit::theme::onPrimaryContainer});
-    connect(menu, &QAbstractButton::clicked, this, [this] {
-        if (m_hooks.menuMain)
-            m_hooks.menuMain();
-    });
+    connect(menu, &QAbstractButton::clicked, this, [this] { m_hooks.menuMain(); });
 
     if (favorites.size() >= 2) {
         const int top = qRound((screen.height() - side) / 2);
-        const auto step = [this, save](FavoriteStep direction) {
-            if (m_hooks.setState)
-                m_hooks.setState([&] { stepToFavorite(direction, save); });
+        const auto step = [this](FavoriteStep direction) {
+            m_hooks.setState([&] { stepToFavorite(direction, m_hooks.savePreferences); });
         };
-        auto *previous = add(QStringLiteral("previousFavoriteButton"),
-                             QStringLiteral("Предыдущий фаворит (Alt+←)"), {30, top});
+        auto *previous = add(
+            QStringLiteral("previousFavoriteButton"),
+            QStringLiteral("Предыдущий фаворит (%1)").arg(keyName(KeyCommand::PreviousFavorite)),
+            {30, top});
         previous->setIcon({QStringLiteral("arrow_circle_left_outlined"), 50, toolkit::theme::blue});
         makeBare(previous);
         connect(previous, &QAbstractButton::clicked, this,
                 [step] { step(FavoriteStep::Previous); });
 
-        auto *next = add(QStringLiteral("nextFavoriteButton"),
-                         QStringLiteral("Следующий фаворит (Alt+→)"), {w - side, top});
+        auto *next =
+            add(QStringLiteral("nextFavoriteButton"),
+                QStringLiteral("Следующий фаворит (%1)").arg(keyName(KeyCommand::NextFavorite)),
+                {w - side, top});
         next->setIcon({QStringLiteral("arrow_circle_right_outlined"), 50, toolkit::theme::blue});
         makeBare(next);
         connect(next, &QAbstractButton::clicked, this, [step] { step(FavoriteStep::Next); });
     }
 
-    auto *star = add(QStringLiteral("favoriteButton"), QStringLiteral("Избранное (Ctrl+D)"),
+    auto *star = add(QStringLiteral("favoriteButton"),
+                     QStringLiteral("Избранное (%1)").arg(keyName(KeyCommand::Favorite)),
                      {w - side, adsRemoved ? 45 : qRound(screen.height() / 6 + 40)});
     star->setIcon(isFavorieCity(cityId) ? favIconTrue : favIconFales);
     makeBare(star);
-    connect(star, &QAbstractButton::clicked, this, [this, save] {
-        toggleFavorite(cityId);
-        save();
-        if (m_hooks.reload)
-            m_hooks.reload();
-    });
+    connect(star, &QAbstractButton::clicked, this, [this] { m_hooks.toggleFavorite(); });
 
     if (!adsRemoved) {
         auto *banner = add(QStringLiteral("removeBannerButton"), QStringLiteral("Убрать рекламу"),
                            {w - side, qRound(screen.height() / 18 + 20)});
         banner->setIcon({QStringLiteral("delete_forever"), 24, toolkit::theme::white});
         banner->setFill(toolkit::theme::red);
-        connect(banner, &QAbstractButton::clicked, this, [this, save] {
-            adsRemoved = true;
-            save();
-            if (m_hooks.reload)
-                m_hooks.reload();
-        });
+        connect(banner, &QAbstractButton::clicked, this, [this] { m_hooks.removeBanner(); });
     }
 
     // Tab walks the buttons in reading order: top to bottom, left to right.

@@ -1,9 +1,9 @@
 #include "desktop/accessibility.h"
 
+#include "core/meteopage.h"
 #include "toolkit/modaldialog.h"
 
 #include <QAccessibleWidget>
-#include <QDateTime>
 #include <QWidget>
 
 namespace nubeska::accessibility {
@@ -43,12 +43,9 @@ void setRole(QWidget *widget, QAccessible::Role role)
 
 QString chartDescription(const QString &city, const QString &runStamp)
 {
-    QString text =
-        QStringLiteral("Прогноз на 48 часов для г. ") + city + QStringLiteral(", модель UM");
-    // The run as the service writes it: yyyyMMddhh, in UTC.
-    const QDateTime run = QDateTime::fromString(runStamp, QStringLiteral("yyyyMMddhh"));
-    if (run.isValid())
-        text += QStringLiteral(", прогон ") + run.toString(QStringLiteral("dd.MM.yyyy hh:00")) +
+    QString text = meteopage::headingFor(city) + QStringLiteral(", модель UM");
+    if (const std::optional<QDateTime> run = meteopage::runTime(runStamp))
+        text += QStringLiteral(", прогон ") + run->toString(QStringLiteral("dd.MM.yyyy hh:00")) +
                 QStringLiteral(" UTC");
     return text;
 }

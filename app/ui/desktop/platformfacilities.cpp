@@ -1,9 +1,9 @@
 #include "desktop/platformfacilities.h"
 
 #include "core/buildsettings.h"
+#include "core/preferencesstore.h"
 
 #include <QDir>
-#include <QSettings>
 #include <QStandardPaths>
 
 #include <cstdio>
@@ -40,11 +40,7 @@ std::optional<QString> PlatformFacilities::registerUserFolders()
 
 std::optional<QString> PlatformFacilities::registerPreferenceStore()
 {
-    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("brannik"),
-                       QStringLiteral("nubeska"));
-    if (settings.status() != QSettings::NoError)
-        return QStringLiteral("the preference file %1 cannot be read").arg(settings.fileName());
-    return std::nullopt;
+    return PreferencesStore().startupProblem();
 }
 
 std::optional<QString> PlatformFacilities::registerUriOpener()

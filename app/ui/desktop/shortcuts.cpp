@@ -1,6 +1,7 @@
 #include "desktop/shortcuts.h"
 
 #include "controls/floatingcontrols.h"
+#include "desktop/keytable.h"
 #include "forecast/forecastview.h"
 #include "home/myhomepagestate.h"
 #include "toolkit/modaldialog.h"
@@ -9,6 +10,8 @@
 
 #include <QCoreApplication>
 #include <QShortcut>
+
+#include <map>
 
 namespace nubeska {
 
@@ -25,80 +28,72 @@ DesktopShortcuts::DesktopShortcuts(QWidget *window, MyHomePageState *home)
         };
     };
 
-    add({QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_R)}, Scope::HomeScreen,
-        onHome(&MyHomePageState::_reload));
-    add(
-        {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal),
-         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Equal)},
-        Scope::HomeScreen,
-        [this] {
+    const auto click = [this](const QString &button) {
+        return [this, button] {
+            clickButton(button);
+        };
+    };
+    const auto zoom = [this](qreal factor) {
+        return [this, factor] {
             if (auto *view = chart())
-                view->zoomAroundCentre(zoomStep);
-        },
-        true);
-    add(
-        {QKeySequence(Qt::CTRL | Qt::Key_Minus)}, Scope::HomeScreen,
-        [this] {
-            if (auto *view = chart())
-                view->zoomAroundCentre(1 / zoomStep);
-        },
-        true);
-    add({QKeySequence(Qt::CTRL | Qt::Key_0)}, Scope::HomeScreen, [this] {
-        if (auto *view = chart())
-            view->resetTransform();
-    });
+                view->zoomAroundCentre(factor);
+        };
+    };
     // An arrow moves the view over the chart, so the chart itself moves the other way.
-    const std::pair<Qt::Key, QPointF> arrows[] = {{Qt::Key_Left, {panStep, 0}},
-                                                  {Qt::Key_Right, {-panStep, 0}},
-                                                  {Qt::Key_Up, {0, panStep}},
-                                                  {Qt::Key_Down, {0, -panStep}}};
-    for (const auto &[key, delta] : arrows) {
-        add(
-            {QKeySequence(key)}, Scope::HomeScreen,
-            [this, delta = delta] {
-                if (auto *view = chart())
-                    view->panBy(delta);
-            },
-            true);
+    const auto pan = [this](QPointF delta) {
+        return [this, delta] {
+            if (auto *view = chart())
+                view->panBy(delta);
+        };
+    };
+    const std::map<KeyCommand, std::function<void()>> actions{
+        {KeyCommand::Reload, onHome(&MyHomePageState::_reload)},
+        {KeyCommand::ZoomIn, zoom(zoomStep)},
+        {KeyCommand::ZoomOut, zoom(1 / zoomStep)},
+        {KeyCommand::ZoomReset,
+         [this] {
+             if (auto *view = chart())
+                 view->resetTransform();
+         }},
+        {KeyCommand::PanLeft, pan({panStep, 0})},
+        {KeyCommand::PanRight, pan({-panStep, 0})},
+        {KeyCommand::PanUp, pan({0, panStep})},
+        {KeyCommand::PanDown, pan({0, -panStep})},
+        {KeyCommand::PreviousFavorite, click(QStringLiteral("previousFavoriteButton"))},
+        {KeyCommand::NextFavorite, click(QStringLiteral("nextFavoriteButton"))},
+        {KeyCommand::Favorite, click(QStringLiteral("favoriteButton"))},
+        {KeyCommand::Menu, click(QStringLiteral("menuButton"))},
+        {KeyCommand::SelectCity, onHome(&MyHomePageState::_selectCity)},
+        {KeyCommand::GestureHelp, onHome(&MyHomePageState::_showInfo)},
+        {KeyCommand::CloseDialog,
+         [this] {
+             if (auto *dialog = topDialog(m_window))
+                 dialog->dismiss();
+         }},
+        // The window closes first, so what is kept at its closing (its place on screen) is kept.
+        {KeyCommand::Quit,
+         [this] {
+             m_window->close();
+             QCoreApplication::quit();
+         }},
+    };
+    for (const KeyTableLine &line : keyTable()) {
+        for (const KeyBinding &binding : line.bindings) {
+            const auto action = actions.find(binding.command);
+            if (binding.keys.isEmpty() || action == actions.end())
+                continue; // handled where it happens (the wheel over the chart)
+            add(binding.keys, binding.evenOverDialogs ? Scope::Always : Scope::HomeScreen,
+                action->second, binding.repeats);
+        }
     }
-    add({QKeySequence(Qt::ALT | Qt::Key_Left)}, Scope::HomeScreen,
-        [this] { clickButton(QStringLiteral("previousFavoriteButton")); });
-    add({QKeySequence(Qt::ALT | Qt::Key_Right)}, Scope::HomeScreen,
-        [this] { clickButton(QStringLiteral("nextFavoriteButton")); });
-    add({QKeySequence(Qt::CTRL | Qt::Key_D)}, Scope::HomeScreen,
-        [this] { clickButton(QStringLiteral("favoriteButton")); });
-    add({QKeySequence(Qt::Key_F10), QKeySequence(Qt::Key_Menu)}, Scope::HomeScreen,
-        [this] { clickButton(QStringLiteral("menuButton")); });
-    add({QKeySequence(Qt::CTRL | Qt::Key_L)}, Scope::HomeScreen,
-        onHome(&MyHomePageState::_selectCity));
-    add({QKeySequence(Qt::Key_F1)}, Scope::HomeScreen, onHome(&MyHomePageState::_showInfo));
-    add({QKeySequence(Qt::Key_Escape)}, Scope::Always, [this] {
-        if (auto *dialog = topDialog(m_window))
-            dialog->dismiss();
-    });
-    // The window closes first, so what is kept at its closing (its place on screen) is kept.
-    add({QKeySequence(Qt::CTRL | Qt::Key_Q)}, Scope::Always, [this] {
-        m_window->close();
-        QCoreApplication::quit();
-    });
 }
 
 QList<KeyHelp> DesktopShortcuts::keyboardHelp()
 {
-    return {
-        {QStringLiteral("F5, Ctrl+R"), QStringLiteral("обновить прогноз погоды")},
-        {QStringLiteral("Ctrl+плюс, Ctrl+минус"), QStringLiteral("увеличить/уменьшить график")},
-        {QStringLiteral("Ctrl+0"), QStringLiteral("вернуть исходный масштаб")},
-        {QStringLiteral("Ctrl+колесо мыши"), QStringLiteral("увеличить/уменьшить график")},
-        {QStringLiteral("Стрелки"), QStringLiteral("сдвинуть увеличенный график")},
-        {QStringLiteral("Alt+←, Alt+→"), QStringLiteral("предыдущий/следующий избранный город")},
-        {QStringLiteral("Ctrl+D"), QStringLiteral("добавить/убрать город из избранного")},
-        {QStringLiteral("F10"), QStringLiteral("меню")},
-        {QStringLiteral("Ctrl+L"), QStringLiteral("выбор города")},
-        {QStringLiteral("F1"), QStringLiteral("справка по жестам")},
-        {QStringLiteral("Esc"), QStringLiteral("закрыть окно")},
-        {QStringLiteral("Ctrl+Q"), QStringLiteral("выход")},
-    };
+    QList<KeyHelp> help;
+    for (const KeyTableLine &line : keyTable())
+        help.append({line.keys(), line.action});
+    return help;
 }
 
 toolkit::ModalDialog *DesktopShortcuts::topDialog(QWidget *window)
@@ -111,7 +106,7 @@ toolkit::ModalDialog *DesktopShortcuts::topDialog(QWidget *window)
     return nullptr;
 }
 
-void DesktopShortcuts::add(std::initializer_list<QKeySequence> keys, Scope scope,
+void DesktopShortcuts::add(const QList<QKeySequence> &keys, Scope scope,
                            std::function<void()> action, bool repeats)
 {
     for (const QKeySequence &key : keys) {

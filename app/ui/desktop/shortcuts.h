@@ -7,7 +7,6 @@
 #include <QString>
 
 #include <functional>
-#include <initializer_list>
 
 class QWidget;
 
@@ -28,18 +27,10 @@ struct KeyHelp
 };
 
 /// The keyboard equivalents of the home screen's gestures and buttons, as shortcuts of its
-/// window. Each calls what its gesture or button calls, so it logs what that logs:
-///   F5, Ctrl+R            reload;
-///   Ctrl++ / Ctrl+= / Ctrl+- / Ctrl+0   zoom the chart in, out, back to 1 around its centre;
-///   arrows                pan a zoomed chart;
-///   Alt+Left / Alt+Right  the previous / next favourite buttons, when shown;
-///   Ctrl+D                the favourite star;
-///   F10, Menu             the menu button;
-///   Ctrl+L                the city selection;
-///   F1                    the gesture help;
-///   Escape                closes the dialog in front;
-///   Ctrl+Q                quits.
-/// While a dialog is open only Escape and Ctrl+Q act; the dialog keeps its plain keys.
+/// window, made from the key table (desktop/keytable.h). Each calls what its gesture or button
+/// calls, so it logs what that logs: the favourite keys and the menu keys click their buttons
+/// (when shown), zoom and pan act on the chart around its centre. While a dialog is open only
+/// the keys marked for it (Escape, Ctrl+Q) act; the dialog keeps its plain keys.
 class DesktopShortcuts : public QObject
 {
     Q_OBJECT
@@ -51,7 +42,7 @@ public:
     /// Shortcuts of `window` acting on `home`.
     DesktopShortcuts(QWidget *window, MyHomePageState *home);
 
-    /// The lines of the keyboard help, in the order of the list above.
+    /// The lines of the keyboard help, in the order of the key table.
     [[nodiscard]] static QList<KeyHelp> keyboardHelp();
     /// The dialog in front over `window`, if one is open.
     [[nodiscard]] static toolkit::ModalDialog *topDialog(QWidget *window);
@@ -64,8 +55,8 @@ private:
     };
 
     /// Held keys repeat only where `repeats` (zoom and pan), never for the commands.
-    void add(std::initializer_list<QKeySequence> keys, Scope scope, std::function<void()> action,
-             bool repeats = false);
+    void add(const QList<QKeySequence> &keys, Scope scope, std::function<void()> action,
+             bool repeats);
     void clickButton(const QString &name) const;
     [[nodiscard]] toolkit::ZoomPanView *chart() const;
 

@@ -40,18 +40,6 @@ toolkit::ModalDialog *MainMenu::open(QWidget *window, const HomeHooks &hooks)
                              action();
                          });
     };
-    const auto call = [](const std::function<void()> &hook) {
-        return [hook] {
-            if (hook)
-                hook();
-        };
-    };
-    const auto saveAndReload = [hooks] {
-        if (hooks.savePreferences)
-            hooks.savePreferences();
-        if (hooks.reload)
-            hooks.reload();
-    };
     const auto openLink = [](const QString &address) {
         return [address] {
             (void)openUri(QUrl(address));
@@ -63,37 +51,31 @@ toolkit::ModalDialog *MainMenu::open(QWidget *window, const HomeHooks &hooks)
         auto *text = table->addRow(QStringLiteral("delete_forever_outlined"),
                                    QStringLiteral("Убрать рекламу"), red);
         // The flag is set before the menu closes; the save and the reload follow.
-        QObject::connect(text, &QAbstractButton::clicked, dialog, [menu, saveAndReload] {
-            adsRemoved = true;
-            if (menu)
-                menu->dismiss();
-            saveAndReload();
+        QObject::connect(text, &QAbstractButton::clicked, dialog, [menu, hooks] {
+            hooks.removeBanner([menu] {
+                if (menu)
+                    menu->dismiss();
+            });
         });
     }
     addRow(QStringLiteral("location_on_outlined"), QStringLiteral(" Выбрать город"), blue,
-           call(hooks.selectCity));
+           hooks.selectCity);
     const bool favourite = isFavorieCity(cityId);
     addRow(QStringLiteral("star_border"),
            favourite ? QStringLiteral(" Удалить город из избранного")
                      : QStringLiteral(" Добавить город в избранное"),
-           favourite ? red : blue, [saveAndReload] {
-               toggleFavorite(cityId); // tests membership again, at the moment of the click
-               saveAndReload();
-           });
+           favourite ? red : blue, [hooks] { hooks.toggleFavorite(); });
     addRow(QStringLiteral("legend_toggle"), QStringLiteral(" Показать легенду"), blue,
-           call(hooks.showLegend));
-    addRow(QStringLiteral("refresh"), QStringLiteral(" Обновить прогноз"), blue,
-           call(hooks.reload));
-    addRow(QStringLiteral("gesture"), QStringLiteral(" Справка по жестам"), blue,
-           call(hooks.showInfo));
+           hooks.showLegend);
+    addRow(QStringLiteral("refresh"), QStringLiteral(" Обновить прогноз"), blue, hooks.reload);
+    addRow(QStringLiteral("gesture"), QStringLiteral(" Справка по жестам"), blue, hooks.showInfo);
     addRow(QStringLiteral("mobile_screen_share"), QStringLiteral(" Прогноз погоды в RuStore"), blue,
            openLink(links.storePage));
     addRow(QStringLiteral("document_scanner_outlined"), QStringLiteral(" Прогноз погоды online"),
            blue, openLink(links.webVersionMenu));
     addRow(QStringLiteral("download"), QStringLiteral(" Загрузить прогноз погоды"), blue,
            openLink(links.downloadPageMenu));
-    addRow(QStringLiteral("info_outline"), QStringLiteral(" О программе"), blue,
-           call(hooks.showAbout));
+    addRow(QStringLiteral("info_outline"), QStringLiteral(" О программе"), blue, hooks.showAbout);
 
     dialog->setContent(table);
     dialog->addAction(QStringLiteral("ОК"))->setObjectName(QStringLiteral("okButton"));

@@ -3,6 +3,7 @@
 #include "blendmodewidget.h"
 #include "blendmodewidgetstate.h"
 #include "core/appstate.h"
+#include "core/chartmask.h"
 #include "core/global.h"
 #include "core/imageex.h"
 #include "core/loadingsequence.h"
@@ -22,33 +23,6 @@
 namespace nubeska {
 
 namespace {
-
-/// How many banner-strip heights the chart's full height holds; 0 once the strip is cut off.
-double verticalAmendmentFor(bool bannerRemoved, qint64 height)
-{
-    return bannerRemoved ? 0.0 : double(height) / ImageEx::bannerRows;
-}
-
-/// The shortest decimal text that reads back as `value`, with ".0" after whole numbers.
-QString shortestText(double value)
-{
-    QString text = QString::number(value, 'f', QLocale::FloatingPointShortest);
-    if (!text.contains(QLatin1Char('.')))
-        text += QStringLiteral(".0");
-    return text;
-}
-
-QString maskAssetFor(qint64 width)
-{
-    switch (width) {
-    case 540:
-        return QStringLiteral("assets/images/mgram_mask_540.png");
-    case 630:
-        return QStringLiteral("assets/images/mgram_mask_630.png");
-    default:
-        return QStringLiteral("assets/images/transp_mask.png");
-    }
-}
 
 /// The chart's display element: the picture stretched over the element. Drawn from the
 /// picture's own pixels through whatever scale the painter carries, so a zoomed chart stays
@@ -295,14 +269,13 @@ void ForecastView::build()
 void ForecastView::buildChart()
 {
     dropChart();
-    const double amendment = verticalAmendmentFor(adsRemoved, imageHeight);
-    debugPrintEx(QStringLiteral("-> verticalAmendment = ") + shortestText(amendment));
-    const QString mask = maskAssetFor(imageWidth);
-    debugPrintEx(QStringLiteral("-> Mask: ") + mask);
+    const ChartMask mask = chartMaskFor(imageWidth, imageHeight, adsRemoved);
+    for (const QString &line : mask.logLines())
+        debugPrintEx(line);
 
     auto *fit = new ChartFit(m_picture.size());
-    m_overlay = BlendModeWidget(mask, new ChartPicture(m_picture),
-                                QPainter::CompositionMode_SourceOver, amendment)
+    m_overlay = BlendModeWidget(mask.asset, new ChartPicture(m_picture),
+                                QPainter::CompositionMode_SourceOver, mask.verticalAmendment)
                     .createState(fit);
     fit->setChild(m_overlay);
 

@@ -7,6 +7,7 @@
 #include "core/clock.h"
 #include "core/global.h"
 #include "core/meteopage.h"
+#include "core/preferencemapping.h"
 #include "core/preferencesstore.h"
 #include "desktop/freshnesswatch.h"
 #include "dialogs/aboutdialog.h"
@@ -35,7 +36,7 @@ const QColor headingCream{0xFFFEF9EEu};
 
 QString headingText()
 {
-    return QStringLiteral("Прогноз на 48 часов для г. ") + cityName;
+    return meteopage::headingFor(cityName);
 }
 
 QString baseUrlOrDefault(const QString &url)
@@ -145,27 +146,7 @@ QFuture<void> MyHomePageState::_loadPreferences()
     QFuture<void> future = done.future();
     done.finish();
     // The store is at hand in a later turn; nobody waits for the read.
-    QTimer::singleShot(0, this, [this] {
-        const StoredPreferences stored = m_store->read();
-        setState([&] {
-            for (const QString &key : stored.invalidKeys)
-                debugPrintEx(PreferencesStore::invalidValueMessage(key));
-            if (stored.id)
-                cityId = *stored.id;
-            if (stored.city)
-                cityName = *stored.city;
-            if (stored.row)
-                cityRow = *stored.row;
-            if (stored.col)
-                cityCol = *stored.col;
-            if (stored.adv)
-                adsRemoved = *stored.adv;
-            favorites = stored.favorites;
-            debugPrintEx(PreferencesStore::loadLogMessage(m_store->read()));
-            prefsLoaded = true;
-            resolveCityIdWhenBothRead();
-        });
-    });
+    QTimer::singleShot(0, this, [this] { setState([&] { loadPreferencesIntoState(*m_store); }); });
     return future;
 }
 
@@ -176,11 +157,7 @@ QFuture<void> MyHomePageState::_savePreferences()
     QFuture<void> future = done.future();
     done.finish();
     // The values written are those of the globals when the store is at hand.
-    QTimer::singleShot(0, this, [this] {
-        const PreferenceValues values{cityId, cityName, cityRow, cityCol, adsRemoved, favorites};
-        m_store->write(values);
-        debugPrintEx(PreferencesStore::saveLogMessage(values));
-    });
+    QTimer::singleShot(0, this, [this] { savePreferencesFromState(*m_store); });
     return future;
 }
 
