@@ -185,7 +185,7 @@ void MyHomePageState::initState()
     new FreshnessWatch(
         this, [this] { return lastLoadMillis; }, [this] { _reload(); });
     markNeedsBuild();
-    // Released in a later turn, so whoever holds the splash has connected by then.
+    // Released in a later turn, so whoever shows the window has connected by then.
     QMetaObject::invokeMethod(this, &MyHomePageState::firstFrameReleased, Qt::QueuedConnection);
 }
 

@@ -96,6 +96,7 @@ private slots:
     void contentIsLaidOutAtViewSizeAndDrawnThroughTransform();
     void contentLeavesBackgroundVisible();
     void contentRepaintsReachTheScreen();
+    void contentGetsNoWindowOfItsOwn();
     void replacedContentIsDeleted();
 
 private:
@@ -410,8 +411,32 @@ void TestZoomPanView::contentRepaintsReachTheScreen()
     QTRY_COMPARE(onScreen(), QColor(Qt::red));
 
     content->colour = Qt::green;
-    content->update();
+    toolkit::updateDrawing(content);
     QTRY_COMPARE(onScreen(), QColor(Qt::green));
+
+    // A part of the content that comes into sight is drawn without being asked for.
+    auto *part = new HalfPainted(content);
+    part->colour = Qt::blue;
+    part->setGeometry(content->rect());
+    part->hide();
+    QTRY_COMPARE(onScreen(), QColor(Qt::green));
+    part->show();
+    QTRY_COMPARE(onScreen(), QColor(Qt::blue));
+    part->hide();
+    QTRY_COMPARE(onScreen(), QColor(Qt::green));
+}
+
+void TestZoomPanView::contentGetsNoWindowOfItsOwn()
+{
+    auto *content = new HalfPainted;
+    new HalfPainted(content);
+    m_view->setContent(content);
+    setState(2, QPointF(-10, -10));
+    m_view->grab();
+    QCoreApplication::processEvents();
+    QCOMPARE(QGuiApplication::allWindows().size(), 1);
+    QCOMPARE(QGuiApplication::allWindows().constFirst(), m_view->windowHandle());
+    QVERIFY(!content->testAttribute(Qt::WA_WState_Created));
 }
 
 void TestZoomPanView::replacedContentIsDeleted()
