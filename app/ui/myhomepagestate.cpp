@@ -59,6 +59,12 @@ QImage shippedPng(const QString &path)
     return reader.read();
 }
 
+/// The legend, read where it is drawn: the column keeps only its copy at the column's size.
+QImage legendImage()
+{
+    return shippedPng(QStringLiteral(":/assets/images/leg_um_ru_cbase_256.png"));
+}
+
 } // namespace
 
 /// The blue body: its two columns, and within the forecast column the heading line above the
@@ -120,13 +126,12 @@ private:
 
 MyHomePageState::MyHomePageState(HomeServices services, QWidget *parent)
     : toolkit::BuildableWidget(parent)
-    , legendImage(shippedPng(QStringLiteral(":/assets/images/leg_um_ru_cbase_256.png")))
     , m_services(std::move(services))
     , m_store(std::make_unique<PreferencesStore>(m_services.preferencesFile))
     , m_sequence(forecastImage, lastLoadMillis, baseUrlOrDefault(m_services.forecastBaseUrl))
     , m_scaffold(new toolkit::Scaffold(this))
     , m_legendView(new toolkit::ZoomPanView)
-    , m_legendPicture(new toolkit::StretchedPicture(legendImage))
+    , m_legendPicture(new toolkit::StretchedPicture(&legendImage))
     , m_forecastColumn(new QWidget)
     , m_heading(new QLabel(m_forecastColumn))
 {
@@ -274,7 +279,7 @@ void MyHomePageState::_showInfo()
 
 void MyHomePageState::msgLegend()
 {
-    LegendDialog::open(window(), legendImage);
+    LegendDialog::open(window(), legendImage());
 }
 
 HomeHooks MyHomePageState::hooks()
