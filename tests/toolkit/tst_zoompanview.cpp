@@ -45,6 +45,20 @@ protected:
     }
 };
 
+// Lays its one part out in its left half whenever it is resized.
+class HalfLayout : public QWidget
+{
+public:
+    HalfLayout()
+        : part(new QWidget(this))
+    {
+    }
+    QWidget *part;
+
+protected:
+    void resizeEvent(QResizeEvent *) override { part->setGeometry(0, 0, width() / 2, height()); }
+};
+
 void sendMouse(QWidget *widget, QEvent::Type type, const QPointF &pos, qint64 timeMs)
 {
     const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
@@ -381,6 +395,13 @@ void TestZoomPanView::contentIsLaidOutAtViewSizeAndDrawnThroughTransform()
     // A resized view lays the content out anew at its own size.
     m_view->resize(600, 200);
     QCOMPARE(content->size(), QSize(600, 200));
+
+    // The content's own layout follows at once, not only when it is next drawn.
+    auto *laidOut = new HalfLayout;
+    m_view->setContent(laidOut);
+    QCOMPARE(laidOut->part->geometry(), QRect(0, 0, 300, 200));
+    m_view->resize(400, 300);
+    QCOMPARE(laidOut->part->geometry(), QRect(0, 0, 200, 300));
 }
 
 void TestZoomPanView::contentLeavesBackgroundVisible()

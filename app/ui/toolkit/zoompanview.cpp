@@ -1,14 +1,17 @@
 #include "toolkit/zoompanview.h"
 
 #include <QChildEvent>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QLineF>
 #include <QMouseEvent>
+#include <QMoveEvent>
 #include <QNativeGestureEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPointingDevice>
+#include <QResizeEvent>
 #include <QStyleHints>
 #include <QTouchEvent>
 #include <QVariantAnimation>
@@ -30,6 +33,27 @@ constexpr qreal minFlingSpeed = 50.0;       // px/s
 constexpr qreal maxFlingSpeed = 8000.0;     // px/s
 constexpr qreal flingDeceleration = 3000.0; // px/s^2
 constexpr qreal maxFlingSeconds = 0.5;
+
+// A hidden widget gets its move and resize events only once it is shown or drawn. The content
+// and its parts get them at once, so that their layout follows the view's size as a shown
+// widget's would, for whoever asks where something lies before the next frame.
+void sendPendingGeometryEvents(QWidget *widget)
+{
+    if (widget->testAttribute(Qt::WA_PendingMoveEvent)) {
+        widget->setAttribute(Qt::WA_PendingMoveEvent, false);
+        QMoveEvent event(widget->pos(), QPoint());
+        QCoreApplication::sendEvent(widget, &event);
+    }
+    if (widget->testAttribute(Qt::WA_PendingResizeEvent)) {
+        widget->setAttribute(Qt::WA_PendingResizeEvent, false);
+        QResizeEvent event(widget->size(), QSize());
+        QCoreApplication::sendEvent(widget, &event);
+    }
+    for (QObject *child : widget->children()) {
+        if (auto *part = qobject_cast<QWidget *>(child); part && !part->isWindow())
+            sendPendingGeometryEvents(part);
+    }
+}
 
 } // namespace
 
@@ -82,6 +106,7 @@ void ZoomPanView::setContent(QWidget *content)
     content->setMinimumSize(0, 0);
     content->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     content->setGeometry(rect());
+    sendPendingGeometryEvents(content);
     watch(content);
 }
 
@@ -204,8 +229,10 @@ bool ZoomPanView::event(QEvent *event)
 void ZoomPanView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    if (m_content)
+    if (m_content) {
         m_content->setGeometry(rect());
+        sendPendingGeometryEvents(m_content);
+    }
     ZoomTransform transform = m_transform;
     transform.setViewSize(QSizeF(size()));
     applyTransform(transform);
