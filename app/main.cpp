@@ -4,8 +4,6 @@
 #include "desktop/platformfacilities.h"
 #include "desktop/windowmemory.h"
 #include "myapp.h"
-#include "toolkit/buildablewidget.h"
-#include "toolkit/nextframe.h"
 #include "toolkit/theme.h"
 
 #include <QApplication>
@@ -13,9 +11,7 @@
 #include <QIconEngine>
 #include <QImageReader>
 #include <QPainter>
-#include <QPointer>
 #include <QSocketNotifier>
-#include <QSplashScreen>
 
 #include <algorithm>
 #include <array>
@@ -52,19 +48,6 @@ void quitOnTermination(QCoreApplication &app)
     action.sa_flags = SA_RESTART;
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGINT, &action, nullptr);
-}
-
-QPixmap splashPicture()
-{
-    QPixmap picture(360, 200);
-    picture.fill(toolkit::theme::primary);
-    QPainter painter(&picture);
-    painter.setPen(toolkit::theme::onPrimary);
-    QFont font = painter.font();
-    font.setPixelSize(toolkit::theme::titleFontPx);
-    painter.setFont(font);
-    painter.drawText(picture.rect(), Qt::AlignCenter, nubeska::MyApp::title);
-    return picture;
 }
 
 /// The application icon, drawn by the build at each size (16 px has its own simpler drawing).
@@ -134,30 +117,17 @@ int main(int argc, char *argv[])
     quitOnTermination(app);
     toolkit::theme::apply(app);
 
-    // The splash stays up until the home page lets its first frame be drawn.
-    QPointer<QSplashScreen> splash = new QSplashScreen(splashPicture());
-    // Its picture and window memory go with it.
-    splash->setAttribute(Qt::WA_DeleteOnClose);
-    splash->show();
-
     nubeska::MyApp root;
     // Where it stood last time, or a first size that fits the screen.
     (new nubeska::WindowMemory(&root))->restore();
-    // On the main window alone: as the application's default, every window Qt makes would get it
-    // too (the splash, and the hidden windows of the zoom-and-pan views' content), each sending
-    // all its sizes to the X server at start.
+    // On the main window alone: as the application's default, every window Qt makes (menus,
+    // tooltips) would get it too, each sending all its sizes to the X server.
     root.setWindowIcon(QIcon(new AppIconEngine));
     nubeska::installBenchmarkMarker(root);
-    QObject::connect(&root, &nubeska::MyApp::firstFrameReleased, splash, [&root, splash] {
-        root.show();
-        // The splash goes once the window's first frame is out. (QSplashScreen::finish() would
-        // instead poll for the window's exposure, sleeping the UI thread in 10 ms steps.)
-        toolkit::afterNextFrame(&root, [splash] {
-            if (splash)
-                splash->close();
-        });
-    });
-    const int code = QApplication::exec();
-    delete splash; // still there when the run ended before the first frame
-    return code;
+    // The window itself is held back until the home page lets its first frame be drawn: on the
+    // desktop a start this short needs no splash window, and the launcher's start-up notice
+    // already shows that something is coming.
+    QObject::connect(&root, &nubeska::MyApp::firstFrameReleased, &root, &QWidget::show,
+                     Qt::SingleShotConnection);
+    return QApplication::exec();
 }

@@ -123,6 +123,30 @@ private slots:
         QCOMPARE(picture.scaledImage().size(), QSize(251, 700));
     }
 
+    // A picture given as a reader is read for each new size only, and not kept: what is drawn
+    // is the same as from the picture itself.
+    void readPictureIsReadForEachSizeOnly()
+    {
+        int reads = 0;
+        StretchedPicture read([&reads] {
+            ++reads;
+            return quarters();
+        });
+        StretchedPicture given(quarters());
+        for (StretchedPicture *picture : {&read, &given})
+            picture->resize(250, 700);
+        QCOMPARE(read.grab().toImage(), given.grab().toImage());
+        QCOMPARE(reads, 1);
+        QVERIFY(read.image().isNull());
+        (void)read.grab();
+        QCOMPARE(reads, 1);
+
+        read.resize(300, 500);
+        (void)read.grab();
+        QCOMPARE(reads, 2);
+        QCOMPARE(read.scaledImage().size(), QSize(300, 500));
+    }
+
     void noPictureDrawsNothing()
     {
         StretchedPicture picture{QImage()};

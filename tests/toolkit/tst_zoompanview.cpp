@@ -45,6 +45,20 @@ protected:
     }
 };
 
+// Lays its one part out in its left half whenever it is resized.
+class HalfLayout : public QWidget
+{
+public:
+    HalfLayout()
+        : part(new QWidget(this))
+    {
+    }
+    QWidget *part;
+
+protected:
+    void resizeEvent(QResizeEvent *) override { part->setGeometry(0, 0, width() / 2, height()); }
+};
+
 void sendMouse(QWidget *widget, QEvent::Type type, const QPointF &pos, qint64 timeMs)
 {
     const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
@@ -96,6 +110,7 @@ private slots:
     void contentIsLaidOutAtViewSizeAndDrawnThroughTransform();
     void contentLeavesBackgroundVisible();
     void contentRepaintsReachTheScreen();
+    void contentGetsNoWindowOfItsOwn();
     void replacedContentIsDeleted();
 
 private:
@@ -380,6 +395,13 @@ void TestZoomPanView::contentIsLaidOutAtViewSizeAndDrawnThroughTransform()
     // A resized view lays the content out anew at its own size.
     m_view->resize(600, 200);
     QCOMPARE(content->size(), QSize(600, 200));
+
+    // The content's own layout follows at once, not only when it is next drawn.
+    auto *laidOut = new HalfLayout;
+    m_view->setContent(laidOut);
+    QCOMPARE(laidOut->part->geometry(), QRect(0, 0, 300, 200));
+    m_view->resize(400, 300);
+    QCOMPARE(laidOut->part->geometry(), QRect(0, 0, 200, 300));
 }
 
 void TestZoomPanView::contentLeavesBackgroundVisible()
@@ -410,8 +432,32 @@ void TestZoomPanView::contentRepaintsReachTheScreen()
     QTRY_COMPARE(onScreen(), QColor(Qt::red));
 
     content->colour = Qt::green;
-    content->update();
+    toolkit::updateDrawing(content);
     QTRY_COMPARE(onScreen(), QColor(Qt::green));
+
+    // A part of the content that comes into sight is drawn without being asked for.
+    auto *part = new HalfPainted(content);
+    part->colour = Qt::blue;
+    part->setGeometry(content->rect());
+    part->hide();
+    QTRY_COMPARE(onScreen(), QColor(Qt::green));
+    part->show();
+    QTRY_COMPARE(onScreen(), QColor(Qt::blue));
+    part->hide();
+    QTRY_COMPARE(onScreen(), QColor(Qt::green));
+}
+
+void TestZoomPanView::contentGetsNoWindowOfItsOwn()
+{
+    auto *content = new HalfPainted;
+    new HalfPainted(content);
+    m_view->setContent(content);
+    setState(2, QPointF(-10, -10));
+    m_view->grab();
+    QCoreApplication::processEvents();
+    QCOMPARE(QGuiApplication::allWindows().size(), 1);
+    QCOMPARE(QGuiApplication::allWindows().constFirst(), m_view->windowHandle());
+    QVERIFY(!content->testAttribute(Qt::WA_WState_Created));
 }
 
 void TestZoomPanView::replacedContentIsDeleted()

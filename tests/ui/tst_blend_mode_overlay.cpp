@@ -3,6 +3,7 @@
 #include "forecast/blendmodewidget.h"
 #include "forecast/blendmodewidgetstate.h"
 
+#include <QDir>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
@@ -63,6 +64,35 @@ private:
     }
 
 private slots:
+    // First, before any other test could have started Qt's worker threads: Qt's raster engine
+    // hands large drawings to a pool of threads it starts for that.
+    void paintingStartsNoThreads()
+    {
+        // Like the shipped masks: transparent apart from a few caption rows.
+        QImage mask(540, 540, QImage::Format_ARGB32_Premultiplied);
+        mask.fill(Qt::transparent);
+        QPainter captions(&mask);
+        for (const int top : {40, 210, 380})
+            captions.fillRect(QRect(0, top, 540, 30), QColor(255, 255, 255, 180));
+        captions.end();
+        const BlendModePainter painter(mask, QPainter::CompositionMode_SourceOver, 7.0);
+        const auto threads = [] {
+            return QDir(QStringLiteral("/proc/self/task"))
+                .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
+                .size();
+        };
+        QImage canvas(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+        canvas.fill(Qt::white);
+        const qsizetype before = threads();
+        for (const qreal scale : {1.0, 1.6, 5.0}) {
+            QPainter p(&canvas);
+            p.translate(-13.5 * (scale - 1), 0);
+            p.scale(scale, scale);
+            painter.paint(p, QSizeF(1000, 1080));
+        }
+        QCOMPARE(threads(), before);
+    }
+
     void init()
     {
         m_log.clear();

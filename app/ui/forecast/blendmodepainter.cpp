@@ -1,6 +1,7 @@
 #include "blendmodepainter.h"
 
 #include <QRegion>
+#include <QTransform>
 
 #include <algorithm>
 
@@ -9,6 +10,11 @@ namespace nubeska {
 namespace {
 
 constexpr int tileSize = 16;
+
+/// Device rows per drawing of the mask. Qt's raster engine hands a drawing of more than about 96
+/// spans (rows, times the clip's pieces in a row) to a pool of worker threads, which it starts for
+/// that (again once they have idled out): more than this mask's few caption rows are worth.
+constexpr int bandRows = 16;
 
 bool tileHasAlpha(const QImage &image, const QRect &tile)
 {
@@ -111,6 +117,9 @@ void BlendModePainter::paint(QPainter &canvas, const QSizeF &size) const
     canvas.save();
     canvas.setCompositionMode(m_blendMode);
     canvas.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    // Where the mask can change something, in device rows.
+    const QTransform toDevice = canvas.deviceTransform();
+    QList<QRect> reach;
     if (overOnly && !(parts.size() == 1 && parts.first() == m_maskImage.rect())) {
         const qreal sx = target.width() / m_maskImage.width();
         const qreal sy = target.height() / m_maskImage.height();
@@ -119,11 +128,36 @@ void BlendModePainter::paint(QPainter &canvas, const QSizeF &size) const
             const QRectF mapped(target.left() + part.x() * sx, target.top() + part.y() * sy,
                                 part.width() * sx, part.height() * sy);
             // Rounded outward, and a pixel more for the rounding of the canvas's own transform.
-            region += mapped.toAlignedRect().adjusted(-1, -1, 1, 1);
+            const QRect rounded = mapped.toAlignedRect().adjusted(-1, -1, 1, 1);
+            region += rounded;
+            reach << toDevice.mapRect(QRectF(rounded)).toAlignedRect();
         }
         canvas.setClipRegion(region, Qt::IntersectClip);
+    } else {
+        reach << toDevice.mapRect(target).toAlignedRect();
     }
-    canvas.drawImage(target, m_maskImage, QRectF(m_maskImage.rect()));
+    QRect bounds;
+    for (const QRect &rect : reach)
+        bounds |= rect;
+    // Bands of whole device rows: each pixel is drawn as it would be in one drawing.
+    const QTransform toCanvas = toDevice.inverted();
+    const bool bands = toDevice.type() <= QTransform::TxScale;
+    for (int top = bounds.top(); top <= bounds.bottom(); top += bandRows) {
+        if (bands) {
+            const QRect band(bounds.left(), top, bounds.width(),
+                             std::min(bandRows, bounds.bottom() + 1 - top));
+            if (std::none_of(reach.begin(), reach.end(),
+                             [&](const QRect &rect) { return rect.intersects(band); })) {
+                continue;
+            }
+            canvas.save();
+            canvas.setClipRect(toCanvas.mapRect(QRectF(band)), Qt::IntersectClip);
+        }
+        canvas.drawImage(target, m_maskImage, QRectF(m_maskImage.rect()));
+        if (!bands)
+            break;
+        canvas.restore();
+    }
     canvas.restore();
 }
 

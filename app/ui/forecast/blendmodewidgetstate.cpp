@@ -1,5 +1,7 @@
 #include "blendmodewidgetstate.h"
 
+#include "toolkit/zoompanview.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
@@ -27,7 +29,7 @@ public:
         const bool repaint = !m_painter || painter.shouldRepaint(*m_painter);
         m_painter = painter;
         if (repaint)
-            update();
+            toolkit::updateDrawing(this);
     }
 
 protected:

@@ -53,17 +53,22 @@ QImage shippedPng(const QString &path)
     return reader.read();
 }
 
+/// The legend, read where it is drawn: the column keeps only its copy at the column's size.
+QImage legendImage()
+{
+    return shippedPng(QStringLiteral(":/assets/images/leg_um_ru_cbase_256.png"));
+}
+
 } // namespace
 
 MyHomePageState::MyHomePageState(HomeServices services, QWidget *parent)
     : toolkit::BuildableWidget(parent)
-    , legendImage(shippedPng(QStringLiteral(":/assets/images/leg_um_ru_cbase_256.png")))
     , m_services(std::move(services))
     , m_store(std::make_unique<PreferencesStore>(m_services.preferencesFile))
     , m_sequence(forecastImage, lastLoadMillis, baseUrlOrDefault(m_services.forecastBaseUrl))
     , m_scaffold(new toolkit::Scaffold(this))
     , m_legendView(new toolkit::ZoomPanView)
-    , m_legendPicture(new toolkit::StretchedPicture(legendImage))
+    , m_legendPicture(new toolkit::StretchedPicture(&legendImage))
     , m_forecastColumn(new QWidget)
     , m_heading(new QLabel(m_forecastColumn))
 {
@@ -123,7 +128,7 @@ void MyHomePageState::initState()
     new FreshnessWatch(
         this, [this] { return lastLoadMillis; }, [this] { _reload(); });
     markNeedsBuild();
-    // Released in a later turn, so whoever holds the splash has connected by then.
+    // Released in a later turn, so whoever shows the window has connected by then.
     QMetaObject::invokeMethod(this, &MyHomePageState::firstFrameReleased, Qt::QueuedConnection);
 }
 
@@ -188,7 +193,7 @@ void MyHomePageState::_showInfo()
 
 void MyHomePageState::msgLegend()
 {
-    LegendDialog::open(window(), legendImage);
+    LegendDialog::open(window(), legendImage());
 }
 
 HomeHooks MyHomePageState::hooks()

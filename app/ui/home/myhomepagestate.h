@@ -48,7 +48,6 @@ public:
     ~MyHomePageState() override;
 
     // Fields, with their initial values.
-    QImage legendImage;
     ImageEx forecastImage;
     bool isLandscape = false;
     qint64 lastLoadMillis = 0;

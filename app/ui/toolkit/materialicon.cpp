@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QSvgRenderer>
 
 namespace toolkit {
@@ -20,11 +21,21 @@ QString MaterialIcon::resourcePath(const QString &name)
 
 QPixmap MaterialIcon::pixmap(qreal devicePixelRatio) const
 {
+    // Drawn from the SVG once: buttons over the chart are painted again with every frame of a
+    // zoom or pan, and with the frame that brings the chart.
+    const QString key = QStringLiteral("toolkit::MaterialIcon %1 %2 %3 %4")
+                            .arg(name)
+                            .arg(size)
+                            .arg(color.rgba(), 8, 16, QLatin1Char('0'))
+                            .arg(devicePixelRatio);
+    QPixmap result;
+    if (QPixmapCache::find(key, &result))
+        return result;
     QSvgRenderer renderer(resourcePath(name));
     if (!renderer.isValid())
         return {};
     const int pixels = qRound(size * devicePixelRatio);
-    QPixmap result(pixels, pixels);
+    result = QPixmap(pixels, pixels);
     result.fill(Qt::transparent);
     QPainter painter(&result);
     renderer.render(&painter);
@@ -33,6 +44,7 @@ QPixmap MaterialIcon::pixmap(qreal devicePixelRatio) const
     painter.fillRect(result.rect(), color);
     painter.end();
     result.setDevicePixelRatio(devicePixelRatio);
+    QPixmapCache::insert(key, result);
     return result;
 }
 

@@ -144,16 +144,24 @@ StretchedPicture::StretchedPicture(QImage image, QWidget *parent)
 {
 }
 
+StretchedPicture::StretchedPicture(std::function<QImage()> read, QWidget *parent)
+    : QWidget(parent)
+    , m_read(std::move(read))
+{
+}
+
 void StretchedPicture::paintEvent(QPaintEvent *)
 {
-    if (m_image.isNull() || width() <= 0 || height() <= 0)
+    if ((m_image.isNull() && !m_read) || width() <= 0 || height() <= 0)
         return;
     const qreal dpr = devicePixelRatioF();
     const QSize target = (QSizeF(size()) * dpr).toSize();
     if (m_scaled.size() != target) {
-        m_scaled = stretch(m_image, target);
+        m_scaled = stretch(m_read ? m_read() : m_image, target);
         m_scaled.setDevicePixelRatio(dpr);
     }
+    if (m_scaled.isNull())
+        return;
     QPainter painter(this);
     // Unzoomed, the painter only translates and this is a plain copy; a zoomed legend is drawn
     // through the zoom's scale, which stays smooth.

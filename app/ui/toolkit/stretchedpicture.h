@@ -3,6 +3,8 @@
 #include <QImage>
 #include <QWidget>
 
+#include <functional>
+
 namespace toolkit {
 
 /// A picture drawn stretched to fill the widget in both directions (aspect ratio not kept).
@@ -13,6 +15,10 @@ class StretchedPicture : public QWidget
     Q_OBJECT
 public:
     explicit StretchedPicture(QImage image, QWidget *parent = nullptr);
+    /// The picture that `read` gives, read whenever it is drawn at a new size and not kept in
+    /// between: only its copy at the widget's size stays in memory.
+    explicit StretchedPicture(std::function<QImage()> read, QWidget *parent = nullptr);
+    /// The picture given; null for one read when drawn.
     [[nodiscard]] const QImage &image() const { return m_image; }
     /// The picture as last drawn: scaled to the widget's size in device pixels.
     [[nodiscard]] const QImage &scaledImage() const { return m_scaled; }
@@ -22,6 +28,7 @@ protected:
 
 private:
     QImage m_image;
+    std::function<QImage()> m_read;
     QImage m_scaled;
 };
 

@@ -1,16 +1,18 @@
 #include "toolkit/zoompanview.h"
 
+#include <QChildEvent>
+#include <QCoreApplication>
 #include <QEvent>
-#include <QGraphicsProxyWidget>
-#include <QGraphicsScene>
-#include <QGraphicsView>
 #include <QGuiApplication>
 #include <QLineF>
 #include <QMouseEvent>
+#include <QMoveEvent>
 #include <QNativeGestureEvent>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QPointingDevice>
+#include <QResizeEvent>
 #include <QStyleHints>
-#include <QStyleOptionGraphicsItem>
 #include <QTouchEvent>
 #include <QVariantAnimation>
 #include <QWheelEvent>
@@ -32,56 +34,47 @@ constexpr qreal maxFlingSpeed = 8000.0;     // px/s
 constexpr qreal flingDeceleration = 3000.0; // px/s^2
 constexpr qreal maxFlingSeconds = 0.5;
 
-// Embeds the content as a widget, not as a window: the stock proxy renders it with its window
-// background, which would paint over whatever lies behind the view where the content leaves
-// room. A content that fills its background (autoFillBackground) still does.
-class ContentProxy : public QGraphicsProxyWidget
+// A hidden widget gets its move and resize events only once it is shown or drawn. The content
+// and its parts get them at once, so that their layout follows the view's size as a shown
+// widget's would, for whoever asks where something lies before the next frame.
+void sendPendingGeometryEvents(QWidget *widget)
 {
-public:
-    using QGraphicsProxyWidget::QGraphicsProxyWidget;
-
-    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *) override
-    {
-        QWidget *content = widget();
-        if (!content || !content->isVisible())
-            return;
-        const QRect exposed = (option->exposedRect & rect()).toAlignedRect();
-        if (exposed.isEmpty())
-            return;
-        content->render(painter, exposed.topLeft(), exposed, QWidget::DrawChildren);
+    if (widget->testAttribute(Qt::WA_PendingMoveEvent)) {
+        widget->setAttribute(Qt::WA_PendingMoveEvent, false);
+        QMoveEvent event(widget->pos(), QPoint());
+        QCoreApplication::sendEvent(widget, &event);
     }
-};
+    if (widget->testAttribute(Qt::WA_PendingResizeEvent)) {
+        widget->setAttribute(Qt::WA_PendingResizeEvent, false);
+        QResizeEvent event(widget->size(), QSize());
+        QCoreApplication::sendEvent(widget, &event);
+    }
+    for (QObject *child : widget->children()) {
+        if (auto *part = qobject_cast<QWidget *>(child); part && !part->isWindow())
+            sendPendingGeometryEvents(part);
+    }
+}
 
 } // namespace
 
+void updateDrawing(QWidget *widget)
+{
+    if (!widget)
+        return;
+    widget->update();
+    for (QWidget *part = widget; part; part = part->parentWidget()) {
+        if (auto *view = qobject_cast<ZoomPanView *>(part->parentWidget());
+            view && view->content() == part) {
+            view->update();
+        }
+    }
+}
+
 ZoomPanView::ZoomPanView(QWidget *parent)
     : QWidget(parent)
-    , m_scene(new QGraphicsScene(this))
-    , m_graphicsView(new QGraphicsView(m_scene, this))
     , m_fling(new QVariantAnimation(this))
 {
     setAttribute(Qt::WA_AcceptTouchEvents);
-
-    // The scene coordinates are the view's coordinates: the transform lives on the content's
-    // proxy, so the graphics view never scrolls or scales by itself.
-    m_scene->setItemIndexMethod(QGraphicsScene::NoIndex);
-    m_scene->setPalette(palette());
-    m_scene->setFont(font());
-    m_graphicsView->setFrameShape(QFrame::NoFrame);
-    m_graphicsView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_graphicsView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_graphicsView->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_graphicsView->setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform |
-                                   QPainter::TextAntialiasing);
-    // Zooming and panning move the whole content anyway; a full update also avoids leftovers
-    // of antialiased edges at fractional offsets.
-    m_graphicsView->setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
-    m_graphicsView->setInteractive(false);
-    m_graphicsView->setFocusPolicy(Qt::NoFocus);
-    // Let what lies behind the view show where the content leaves room.
-    m_graphicsView->viewport()->setAutoFillBackground(false);
-    // All pointer input belongs to this widget, whatever lies under the pointer.
-    m_graphicsView->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     m_fling->setStartValue(0.0);
     m_fling->setEndValue(1.0);
@@ -100,24 +93,80 @@ void ZoomPanView::setContent(QWidget *content)
     if (content == this->content())
         return;
     stopFling();
-    delete m_proxy; // deletes the embedded content with it
+    delete m_content.data();
+    update();
     if (!content)
         return;
-    // Proxies embed top-level widgets only.
-    content->setParent(nullptr);
-    m_proxy = new ContentProxy;
-    m_proxy->setWidget(content);
-    m_scene->addItem(m_proxy);
+    m_content = content;
+    // A hidden child: drawn by this view alone, it never gets a window or a backing store.
+    content->setParent(this);
+    content->hide();
+    content->setAttribute(Qt::WA_TransparentForMouseEvents);
     // The content is laid out at the view's size, whatever its own size hints ask for.
-    m_proxy->setMinimumSize(0, 0);
-    m_proxy->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    m_proxy->setGeometry(QRectF(QPointF(), QSizeF(size())));
-    m_proxy->setTransform(m_transform.toTransform());
+    content->setMinimumSize(0, 0);
+    content->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    content->setGeometry(rect());
+    sendPendingGeometryEvents(content);
+    watch(content);
 }
 
 QWidget *ZoomPanView::content() const
 {
-    return m_proxy ? m_proxy->widget() : nullptr;
+    return m_content;
+}
+
+void ZoomPanView::watch(QWidget *widget)
+{
+    widget->installEventFilter(this);
+    for (QObject *child : widget->children()) {
+        if (child->isWidgetType())
+            watch(static_cast<QWidget *>(child));
+    }
+}
+
+bool ZoomPanView::eventFilter(QObject *watched, QEvent *event)
+{
+    // While this view draws the content, the content gets the moves and resizes it had pending
+    // as a hidden widget: what is drawn then already shows them.
+    if (m_drawing)
+        return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::ChildAdded:
+        if (QObject *child = static_cast<QChildEvent *>(event)->child(); child->isWidgetType())
+            watch(static_cast<QWidget *>(child));
+        update();
+        break;
+    case QEvent::ChildRemoved:
+    case QEvent::ShowToParent:
+    case QEvent::HideToParent:
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::ZOrderChange:
+        update();
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ZoomPanView::paintEvent(QPaintEvent *event)
+{
+    QWidget *content = m_content;
+    if (!content)
+        return;
+    const QTransform transform = m_transform.toTransform();
+    const QRect exposed =
+        transform.inverted().mapRect(QRectF(event->rect())).toAlignedRect() & content->rect();
+    if (exposed.isEmpty())
+        return;
+    QPainter painter(this);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform |
+                           QPainter::TextAntialiasing);
+    painter.setTransform(transform);
+    m_drawing = true;
+    content->render(&painter, exposed.topLeft(), exposed, QWidget::DrawChildren);
+    m_drawing = false;
 }
 
 void ZoomPanView::setTransformState(const ZoomTransform &state)
@@ -171,12 +220,6 @@ bool ZoomPanView::event(QEvent *event)
         if (nativeGestureEvent(static_cast<QNativeGestureEvent *>(event)))
             return true;
         break;
-    case QEvent::PaletteChange:
-        m_scene->setPalette(palette());
-        break;
-    case QEvent::FontChange:
-        m_scene->setFont(font());
-        break;
     default:
         break;
     }
@@ -186,13 +229,12 @@ bool ZoomPanView::event(QEvent *event)
 void ZoomPanView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    const QRect area = rect();
-    m_graphicsView->setGeometry(area);
-    m_scene->setSceneRect(area);
-    if (m_proxy)
-        m_proxy->setGeometry(QRectF(area));
+    if (m_content) {
+        m_content->setGeometry(rect());
+        sendPendingGeometryEvents(m_content);
+    }
     ZoomTransform transform = m_transform;
-    transform.setViewSize(QSizeF(area.size()));
+    transform.setViewSize(QSizeF(size()));
     applyTransform(transform);
 }
 
@@ -285,10 +327,10 @@ void ZoomPanView::applyTransform(const ZoomTransform &transform)
 {
     const bool changed = !transform.sameStateAs(m_transform);
     m_transform = transform;
-    if (m_proxy)
-        m_proxy->setTransform(m_transform.toTransform());
-    if (changed)
+    if (changed) {
+        update();
         emit transformChanged();
+    }
 }
 
 void ZoomPanView::startGesture(Gesture gesture, int pointerCount, const QPointF &focal,

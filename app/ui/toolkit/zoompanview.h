@@ -7,24 +7,30 @@
 #include <QPointer>
 #include <QWidget>
 
-class QGraphicsProxyWidget;
-class QGraphicsScene;
-class QGraphicsView;
 class QMouseEvent;
 class QNativeGestureEvent;
+class QPaintEvent;
 class QTouchEvent;
 class QVariantAnimation;
 class QWheelEvent;
 
 namespace toolkit {
 
+// update() for a widget that may be the content of a zoom-and-pan view, or part of it: such a
+// content is never shown by itself, so its own update() reaches nothing; this also repaints the
+// views that draw it.
+void updateDrawing(QWidget *widget);
+
 // Shows one content widget that the user can zoom and pan.
 //
-// The content is laid out at the view's size and drawn through a ZoomTransform. It is embedded
-// through a graphics proxy rather than resized to the zoomed rectangle: that way it keeps its own
-// layout (a picture fitted "scaled down, never up" still magnifies), its painting goes through
-// the scaled painter so pictures and text are drawn at the final resolution instead of blown up
-// from a cached pixmap, and its own update() calls still reach the screen. The view takes all
+// The content is laid out at the view's size and drawn by the view through a ZoomTransform,
+// rather than resized to the zoomed rectangle: that way it keeps its own layout (a picture fitted
+// "scaled down, never up" still magnifies), and its painting goes through the scaled painter so
+// pictures and text are drawn at the final resolution instead of blown up from a cached pixmap.
+// The content is a hidden child of the view: it is never shown by itself, so it needs no window
+// and no backing store of its own. What changes its drawing reaches the screen when it is a
+// change of the content's widgets (shown, hidden, moved, resized, added, removed), or when the
+// content calls updateDrawing() where a shown widget would call update(). The view takes all
 // pointer input; the content is for display only.
 //
 // Input: a mouse or one-finger drag pans, with a short fling; a two-finger touch pinch zooms
@@ -74,6 +80,8 @@ signals:
 
 protected:
     bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
@@ -91,7 +99,9 @@ private:
         Native
     };
 
-    // Applies a new transform: moves the content and signals when something changed.
+    // Watches widget and its descendants for changes of what the content draws.
+    void watch(QWidget *widget);
+    // Applies a new transform: repaints and signals when something changed.
     void applyTransform(const ZoomTransform &transform);
     void startGesture(Gesture gesture, int pointerCount, const QPointF &focal, qint64 timeMs);
     void updateGesture(int pointerCount, const QPointF &focal, qreal scale, qint64 timeMs);
@@ -106,9 +116,8 @@ private:
     void stopFling();
     void flingStep(qreal progress);
 
-    QGraphicsScene *m_scene = nullptr;
-    QGraphicsView *m_graphicsView = nullptr;
-    QPointer<QGraphicsProxyWidget> m_proxy;
+    QPointer<QWidget> m_content;
+    bool m_drawing = false;
     ZoomTransform m_transform;
 
     ScaleGestureTracker m_tracker;
