@@ -178,7 +178,7 @@ private slots:
     {
         storeOnce();
         QVERIFY(!QTest::currentTestFailed());
-        const QSize uncropped = m_fx.state()->chartStore()->get(339, 241)->image.size();
+        const QSize uncropped = ChartStore(m_fx.chartStoreDirectory).get(339, 241)->image.size();
         m_fx.serviceUrl = refusingUrl();
         m_fx.start(m_fx.preferencesFile("adv=true\n"));
         QVERIFY(!QTest::currentTestFailed());
