@@ -7,6 +7,8 @@
 #include <QPainterPath>
 #include <QTimer>
 
+#include <cmath>
+
 namespace nubeska {
 
 namespace {
@@ -58,8 +60,10 @@ void FreshnessLine::refresh()
 
 QSize FreshnessLine::sizeHint() const
 {
-    const QFontMetrics metrics(font());
-    return {metrics.horizontalAdvance(m_text) + 2 * paddingX, metrics.height() + 2 * paddingY};
+    // The text's exact advance rounded up, and a pixel to spare: eliding compares fractions.
+    const QFontMetricsF metrics(font());
+    return {int(std::ceil(metrics.horizontalAdvance(m_text))) + 1 + 2 * paddingX,
+            int(std::ceil(metrics.height())) + 2 * paddingY};
 }
 
 void FreshnessLine::place(const QRect &area, int maxWidth)
