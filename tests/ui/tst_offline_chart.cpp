@@ -318,6 +318,20 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(retryLines().size(), 2, 10000);
     }
 
+    void endsWhileARunIsUnderWayForACityWithAStoredChart()
+    {
+        // The sequence torn down with the application ends its run as a failure, which would
+        // show the stored chart in a screen being torn down.
+        storeOnce();
+        QVERIFY(!QTest::currentTestFailed());
+        m_fx.server->setBehaviour(standin::Endpoint::Page, {standin::Fault::Hang});
+        m_fx.start(m_prefs);
+        QVERIFY(!QTest::currentTestFailed());
+        QCOMPARE(view()->showing(), ForecastView::Showing::Loading);
+        m_fx.app.reset();
+        QVERIFY(m_fx.messages(QStringLiteral("-> Stored chart")).isEmpty());
+    }
+
     void pageWithAnotherStatusKeepsTheChartInMemory()
     {
         // A chart of this session answers for a page with another status, as before; the store

@@ -99,7 +99,12 @@ MyHomePageState::MyHomePageState(HomeServices services, QWidget *parent)
     m_scaffold->setBody(m_body);
 }
 
-MyHomePageState::~MyHomePageState() = default;
+MyHomePageState::~MyHomePageState()
+{
+    // The forecast area goes first, while everything it asks for is still here: the sequence,
+    // torn down below, ends its runs as failures, and a failure may show a stored chart.
+    delete m_forecastView;
+}
 
 ForecastView *MyHomePageState::forecastView() const
 {
