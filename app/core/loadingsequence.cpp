@@ -1,6 +1,7 @@
 #include "loadingsequence.h"
 
 #include "appstate.h"
+#include "chartstore.h"
 #include "clock.h"
 #include "global.h"
 #include "httpclient.h"
@@ -48,6 +49,10 @@ struct LoadingSequence::Run
 {
     RequestGroup requests;
     QPromise<DisplayPicture> outcome;
+    /// What the chart URL was filled with: the chart's grid point and run.
+    QString row;
+    QString col;
+    QString runStamp;
 
     [[nodiscard]] bool cancelled() const { return requests.isCancelled() || outcome.isCanceled(); }
 };
@@ -127,6 +132,9 @@ QFuture<DisplayPicture> LoadingSequence::getPage()
             forecastRunDate = meteopage::runStamp(*text);
 
             const QString chartUrl = makeURL();
+            run->row = cityRow;
+            run->col = cityCol;
+            run->runStamp = forecastRunDate;
             debugPrintEx(QStringLiteral("-> getImage(forecast):  ") + chartUrl);
             return m_container.loadNetworkImage(chartUrl, run->requests)
                 .onFailed([run](const HttpError &error) -> bool {
@@ -136,9 +144,9 @@ QFuture<DisplayPicture> LoadingSequence::getPage()
                 });
         })
         .unwrap()
-        .then([this, goOn](bool chartDelivered) {
+        .then([this, goOn, run](bool chartDelivered) {
             goOn();
-            return finishRun(chartDelivered);
+            return finishRun(chartDelivered, *run);
         })
         .then([run](const DisplayPicture &picture) {
             run->outcome.addResult(picture);
@@ -158,7 +166,7 @@ void cancelRun(const QFuture<DisplayPicture> &run)
         QFuture<DisplayPicture>(run).cancel();
 }
 
-DisplayPicture LoadingSequence::finishRun(bool chartDelivered) const
+DisplayPicture LoadingSequence::finishRun(bool chartDelivered, const Run &run) const
 {
     // Without a fresh chart there is nothing to measure or crop: cropping the picture of an
     // earlier run again would cut another banner strip off it at every reload.
@@ -169,6 +177,11 @@ DisplayPicture LoadingSequence::finishRun(bool chartDelivered) const
         imageWidth = w;
         imageHeight = h;
         m_lastLoadMillis = Clock::nowMillis();
+        // Kept as it came, so that a change of the banner setting applies to it later.
+        const auto grid = ChartStore::gridPoint(run.row, run.col);
+        if (m_chartStore && grid && m_container.image)
+            m_chartStore->putLater(
+                {grid->first, grid->second, run.runStamp, m_lastLoadMillis, *m_container.image});
         if (adsRemoved)
             m_container.imageCrop(w, h);
     }

@@ -10,6 +10,7 @@
 
 namespace nubeska {
 
+class ChartStore;
 class ImageEx;
 
 /// One road from the service page to a picture ready for display: page request, run stamp,
@@ -40,10 +41,14 @@ public:
     /// The page URL for the current city.
     [[nodiscard]] QString pageURL() const;
 
+    /// From now on every chart a run delivers is kept in `store` (uncropped) for its grid point;
+    /// null: none is kept. The store must outlive the sequence.
+    void setChartStore(ChartStore *store) { m_chartStore = store; }
+
 private:
     struct Run;
 
-    [[nodiscard]] DisplayPicture finishRun(bool chartDelivered) const;
+    [[nodiscard]] DisplayPicture finishRun(bool chartDelivered, const Run &run) const;
 
     /// Runs outlive nothing they write to: continuations check this before touching the
     /// container or the caller's fields.
@@ -52,6 +57,7 @@ private:
     ImageEx &m_container;
     qint64 &m_lastLoadMillis;
     QString m_forecastBaseUrl;
+    ChartStore *m_chartStore = nullptr;
 };
 
 /// Cancels `run`, a future of LoadingSequence::getPage, unless it has already ended. (Qt 6.4

@@ -95,11 +95,14 @@ inline const QString stamp =
     return QRegularExpression(stamp + messagePattern);
 }
 
-/// Starts the application offscreen with `configHome` as its configuration folder.
+/// Starts the application offscreen with `configHome` as its configuration folder and
+/// `configHome`-cache as its cache folder.
 inline void startApp(QProcess &app, const QString &configHome)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
+    // The chart store beside it, so that no run sees the charts of another.
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), configHome + QStringLiteral("-cache"));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     // Under the sanitizers, leaks are checked by the in-process tests, not here: Qt 6.4's network
     // thread drops the clean-up of a request aborted just before the application ends, and these

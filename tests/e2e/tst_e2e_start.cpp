@@ -63,6 +63,70 @@ private slots:
         QVERIFY(stops(standin));
     }
 
+    void lastChartIsShownWhileTheServiceIsGoneAndReplacedWhenItIsBack()
+    {
+        if (const auto taken = portTaken())
+            QSKIP(qPrintable(*taken));
+        QTemporaryDir home;
+        const QString configHome = home.filePath(QStringLiteral("config"));
+        const auto report = [](LineReader &out) {
+            return QStringLiteral("\n--- application:\n") + out.all();
+        };
+        const QRegularExpression stored =
+            logLine(QStringLiteral(R"(-> Stored chart: row 339, col 241, run \d{10}$)"));
+        const QRegularExpression shown = logLine(QStringLiteral("-> Image size: 540x660$"));
+
+        // A working service: the chart is shown, and kept when the application ends.
+        {
+            QProcess standin;
+            LineReader served(standin);
+            const auto failed = startStandIn(standin, served, {});
+            QVERIFY2(!failed, qPrintable(failed.value_or(QString())));
+            QProcess app;
+            startApp(app, configHome);
+            LineReader out(app);
+            QVERIFY2(out.waitFor(shown, 10000), qPrintable(report(out)));
+            QVERIFY(terminatesCleanly(app));
+            QVERIFY(stops(standin));
+        }
+
+        // Nothing listens: the stored chart at once, and the first retry planned.
+        {
+            QProcess app;
+            startApp(app, configHome);
+            LineReader out(app);
+            QVERIFY2(out.waitFor(stored, 10000), qPrintable(report(out)));
+            QVERIFY2(out.waitFor(logLine(QStringLiteral("-> Retry in 15 s$")), 10000),
+                     qPrintable(report(out)));
+            QVERIFY(!out.find(shown));
+            QVERIFY(terminatesCleanly(app));
+        }
+
+        // A service that never answers: the stored chart once the page request has been silent
+        // too long; then the service works again and a retry brings the fresh chart, untouched.
+        QProcess standin;
+        LineReader served(standin);
+        auto failed = startStandIn(standin, served,
+                                   {QStringLiteral("--page-fault"), QStringLiteral("hang"),
+                                    QStringLiteral("--config-fault"), QStringLiteral("hang")});
+        QVERIFY2(!failed, qPrintable(failed.value_or(QString())));
+        QProcess app;
+        startApp(app, configHome);
+        LineReader out(app);
+        QVERIFY2(out.waitFor(stored, 120000), qPrintable(report(out)));
+        QVERIFY2(out.waitFor(logLine(QStringLiteral("-> Retry in 15 s$")), 10000),
+                 qPrintable(report(out)));
+        QVERIFY(!out.find(shown));
+        QVERIFY(stops(standin));
+        QProcess working;
+        LineReader workingOut(working);
+        failed = startStandIn(working, workingOut, {});
+        QVERIFY2(!failed, qPrintable(failed.value_or(QString())));
+        QVERIFY2(out.waitFor(shown, 120000), qPrintable(report(out)));
+        QVERIFY(terminatesCleanly(app));
+        QVERIFY(stops(working));
+    }
+
     void aMissingFacilityIsReportedAndTheStartGoesOn()
     {
         // A configuration folder below a plain file can never be created.

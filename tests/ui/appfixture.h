@@ -25,6 +25,10 @@ public:
     std::optional<testsupport::NetworkLimits> limits;
     std::unique_ptr<standin::StandInServer> server;
     std::unique_ptr<nubeska::MyApp> app;
+    /// The chart store of the test; empty at the start of every test.
+    QString chartStoreDirectory;
+    /// Where the application finds the services, when not at the stand-in.
+    QUrl serviceUrl;
 
     /// Call from init(): fresh state, log and stand-in.
     void init()
@@ -32,6 +36,9 @@ public:
         nubeska::resetAppState();
         log.clear();
         limits.emplace();
+        chartStoreDirectory = freshPath(QStringLiteral("charts"));
+        serviceUrl.clear();
+        nubeska::setLogObserver([this](const QString &line) { log << line; });
         standin::Options options;
         options.port = 0;
         server = std::make_unique<standin::StandInServer>(options);
@@ -73,7 +80,7 @@ public:
     /// QTest::currentTestFailed() afterwards.
     void start(const QString &prefsPath, const QString &citiesFile = {}, QSize size = {480, 800})
     {
-        const QString base = server->baseUrl().toString();
+        const QString base = (serviceUrl.isEmpty() ? server->baseUrl() : serviceUrl).toString();
         const QString defaults = nubeska::defaultMgramUrlTemplate();
         nubeska::mgramUrlTemplate = base + defaults.mid(defaults.indexOf(QStringLiteral("/um/")));
         nubeska::MyApp::Options options;
@@ -81,12 +88,16 @@ public:
         options.citiesFile = citiesFile;
         options.home.forecastBaseUrl = base;
         options.home.preferencesFile = prefsPath;
+        options.home.chartStoreDirectory = chartStoreDirectory;
         app = std::make_unique<nubeska::MyApp>(options);
         app->resize(size);
         app->show();
         QVERIFY(QTest::qWaitForWindowActive(app.get()));
         QTRY_VERIFY(nubeska::prefsLoaded && nubeska::packageInfoLoaded);
-        QTRY_VERIFY(!server->requests(standin::Endpoint::Page).isEmpty());
+        if (serviceUrl.isEmpty())
+            QTRY_VERIFY(!server->requests(standin::Endpoint::Page).isEmpty());
+        else
+            QTRY_VERIFY(!messages(QStringLiteral("-> getPage(")).isEmpty());
         QTRY_VERIFY(!state()->isBuildPending());
     }
 

@@ -3,6 +3,7 @@
 #include "desktop/accessibility.h"
 #include "desktop/shortcuts.h"
 #include "dialogs/menurowtext.h"
+#include "forecast/freshnessline.h"
 #include "toolkit/modaldialog.h"
 #include "toolkit/roundbutton.h"
 #include "toolkit/zoompanview.h"
@@ -88,8 +89,12 @@ private slots:
         toolkit::ZoomPanView *chart = m_fx.state()->forecastView()->chartView();
         QAccessibleInterface *face = QAccessible::queryAccessibleInterface(chart);
         QCOMPARE(face->role(), QAccessible::Chart);
-        QCOMPARE(face->text(QAccessible::Description),
-                 accessibility::chartDescription(cityName, forecastRunDate));
+        // The heading's words with the run, then the freshness line under the chart.
+        QCOMPARE(
+            face->text(QAccessible::Description),
+            accessibility::chartDescription(cityName, forecastRunDate,
+                                            m_fx.state()->forecastView()->freshnessLine()->text()));
+        QVERIFY(face->text(QAccessible::Description).contains(QString::fromUtf8(" · получен в ")));
         QVERIFY(face->text(QAccessible::Description).contains(QStringLiteral(" UTC")));
 
         const HomeHooks hooks = m_fx.state()->hooks();

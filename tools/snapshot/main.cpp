@@ -64,8 +64,13 @@ int main(int argc, char *argv[])
         QStringLiteral("Point of the chart kept in place while zooming, as fractions of its "
                        "width and height."),
         QStringLiteral("fx,fy"), QStringLiteral("0.5,0.5"));
+    const QCommandLineOption chartStoreOption(
+        QStringLiteral("chart-store"),
+        QStringLiteral("Folder of stored charts to use (default: an empty one of its own)."),
+        QStringLiteral("folder"));
     parser.addOptions({sizeOption, outOption, cityOption, adsOption, favOption, noInfoOption,
-                       serviceOption, waitOption, settleOption, zoomOption, zoomAtOption});
+                       serviceOption, waitOption, settleOption, zoomOption, zoomAtOption,
+                       chartStoreOption});
 
     // Dialogs opened over the home screen once it has settled.
     const QCommandLineOption cityDialogOption(QStringLiteral("city-dialog"),
@@ -121,6 +126,9 @@ int main(int argc, char *argv[])
     options.configBaseUrl = parser.value(serviceOption);
     options.home.forecastBaseUrl = parser.value(serviceOption);
     options.home.preferencesFile = store.fileName();
+    options.home.chartStoreDirectory = parser.isSet(chartStoreOption)
+                                           ? parser.value(chartStoreOption)
+                                           : dir.filePath(QStringLiteral("charts"));
     mgramUrlTemplate =
         parser.value(serviceOption) +
         defaultMgramUrlTemplate().mid(defaultMgramUrlTemplate().indexOf(QStringLiteral("/um/")));
@@ -144,7 +152,8 @@ int main(int argc, char *argv[])
     while (clock.elapsed() < wait) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         const ForecastView *view = root.homePage()->state()->forecastView();
-        if (view && view->showing() == ForecastView::Showing::Error)
+        if (view && view->showing() == ForecastView::Showing::Error &&
+            (!view->overlay() || view->overlay()->isMaskReady()))
             break;
         if (view && view->overlay() && view->overlay()->isMaskReady())
             break;

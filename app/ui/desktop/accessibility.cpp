@@ -50,4 +50,10 @@ QString chartDescription(const QString &city, const QString &runStamp)
     return text;
 }
 
+QString chartDescription(const QString &city, const QString &runStamp, const QString &freshness)
+{
+    const QString text = chartDescription(city, runStamp);
+    return freshness.isEmpty() ? text : text + QStringLiteral(". ") + freshness;
+}
+
 } // namespace nubeska::accessibility

@@ -20,6 +20,9 @@ void setRole(QWidget *widget, QAccessible::Role role);
 /// The chart's description: the heading's words with the model run, e.g. "Прогноз на 48 часов
 /// для г. Гусев (РФ), модель UM, прогон 15.12.2026 18:00 UTC" (the run left out while unknown).
 [[nodiscard]] QString chartDescription(const QString &city, const QString &runStamp);
+/// The same, followed by the freshness line under the chart ("…. Прогон … · получен в 10:32").
+[[nodiscard]] QString chartDescription(const QString &city, const QString &runStamp,
+                                       const QString &freshness);
 
 } // namespace accessibility
 

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QNetworkInformation>
 #include <QObject>
 #include <QPointer>
 
+#include <array>
 #include <functional>
 
 class QTimer;
@@ -10,10 +12,15 @@ class QWidget;
 
 namespace nubeska {
 
-/// Keeps a chart that stays on screen fresh: while `shown` is visible and not minimised, a chart
-/// loaded more than `maxAgeMillis` ago is reloaded, the way a resume would reload it. Nothing is
-/// requested before that, and without a chart loaded once nothing is reloaded (the error icon
-/// takes a click for that). After a reload that fails the next try waits as long again.
+/// Keeps what the forecast area shows fresh, while `shown` is visible and not minimised:
+///
+/// - A chart loaded more than `maxAgeMillis` ago is reloaded, the way a resume would reload it.
+///   Nothing is requested before that; after such a reload fails (with the chart kept, as for a
+///   page answered with another status) the next try waits as long again.
+/// - While a failure is on screen, it tries again after 15 s, 30 s, 60 s, 120 s and then every
+///   5 minutes, at once when the network comes back, and at once when the window is shown again.
+///   A chart ends the retries; a run started by anything else (a press, a new city) starts the
+///   sequence over. Every try is the home screen's reload, so a try replaces the run before it.
 class FreshnessWatch : public QObject
 {
     Q_OBJECT
@@ -21,6 +28,8 @@ public:
     static constexpr qint64 maxAgeMillis = 30 * 60 * 1000;
     /// How often the age is looked at; the chart is at most this late.
     static constexpr int checkIntervalMillis = 60 * 1000;
+    /// The waits between tries while a failure is on screen; the last one repeats.
+    static constexpr std::array<int, 5> retryDelaysSeconds{15, 30, 60, 120, 300};
 
     /// `lastLoadMillis` gives the time of the last successful load (0: none yet), on the clock
     /// of Clock::nowMillis(); `reload` is the home screen's reload.
@@ -30,14 +39,47 @@ public:
     /// Looks at the chart's age now (the timer calls this); true when it reloaded.
     bool check();
 
+    /// A new run is under way.
+    void runStarted();
+    /// The newest run has ended, with a chart or with the failure layout.
+    void runEnded(bool failed);
+    /// The planned retry is due (the retry timer calls this); true when it reloaded.
+    bool retryDue();
+    /// The network's reachability changed: back online, a failure on screen is tried at once.
+    void reachabilityChanged(QNetworkInformation::Reachability reachability);
+
     [[nodiscard]] QTimer *timer() const { return m_timer; }
+    /// Single shot, running while a retry is planned.
+    [[nodiscard]] QTimer *retryTimer() const { return m_retryTimer; }
+    [[nodiscard]] bool isFailureOnScreen() const { return m_failing; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    [[nodiscard]] bool windowShown() const;
+    void planRetry();
+    void retryNow();
+    void watchNetwork();
+
     QPointer<QWidget> m_shown;
     std::function<qint64()> m_lastLoadMillis;
     std::function<void()> m_reload;
     QTimer *m_timer;
+    QTimer *m_retryTimer;
     qint64 m_lastReloadMillis = 0;
+
+    bool m_failing = false;
+    /// The next wait, as an index into retryDelaysSeconds.
+    std::size_t m_retryStep = 0;
+    /// The reload asked for was a retry; the run it starts is one.
+    bool m_retryAsked = false;
+    bool m_runIsRetry = false;
+    bool m_runUnderWay = false;
+    /// The window was hidden or minimised since it was last seen shown.
+    bool m_wasHidden = false;
+    bool m_networkWatched = false;
+    QNetworkInformation::Reachability m_reachability = QNetworkInformation::Reachability::Unknown;
 };
 
 } // namespace nubeska

@@ -4,18 +4,24 @@
 #include "blendmodewidgetstate.h"
 #include "core/appstate.h"
 #include "core/chartmask.h"
+#include "core/chartfreshness.h"
+#include "core/clock.h"
 #include "core/global.h"
 #include "core/imageex.h"
 #include "core/loadingsequence.h"
 #include "desktop/accessibility.h"
+#include "forecast/failurenotice.h"
+#include "forecast/freshnessline.h"
 #include "toolkit/materialicon.h"
 #include "toolkit/progressring.h"
+#include "toolkit/roundbutton.h"
 #include "toolkit/theme.h"
 #include "toolkit/zoompanview.h"
 
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <stdexcept>
@@ -23,6 +29,9 @@
 namespace nubeska {
 
 namespace {
+
+/// Room at the area's right end for the menu button (20 px from the corner, 56 wide) and a gap.
+constexpr int menuButtonRoom = 20 + toolkit::RoundButton::side + 16;
 
 /// The chart's display element: the picture stretched over the element. Drawn from the
 /// picture's own pixels through whatever scale the painter carries, so a zoomed chart stays
@@ -98,6 +107,9 @@ ForecastView::ForecastView(std::function<void()> reload, QWidget *parent)
     , m_progress(new toolkit::ProgressRing(toolkit::theme::white, m_loading))
     , m_errorIcon(
           new toolkit::IconView({QStringLiteral("error_outline"), 60, toolkit::theme::red}, this))
+    , m_caption(new FailureNotice(FailureNotice::Form::Caption, m_reload, this))
+    , m_strip(new FailureNotice(FailureNotice::Form::Strip, m_reload, this))
+    , m_freshness(new FreshnessLine(this))
 {
     setObjectName(QStringLiteral("forecastArea"));
     m_loading->setObjectName(QStringLiteral("loadingLayout"));
@@ -120,6 +132,9 @@ ForecastView::ForecastView(std::function<void()> reload, QWidget *parent)
     column->addSpacing(30);
     column->addWidget(m_progress, 0, Qt::AlignHCenter);
     column->addStretch(1);
+
+    // The line's minute also ages the strip and the chart's description.
+    connect(m_freshness, &FreshnessLine::textChanged, this, &ForecastView::refreshFreshness);
 
     build();
 }
@@ -156,13 +171,17 @@ void ForecastView::setRun(QFuture<DisplayPicture> run)
                 return;
             view->m_outcome = Outcome::Picture;
             view->m_picture = picture;
+            view->takeOutcomeDetails(false);
             view->build();
+            Q_EMIT view->runEnded(false);
         })
         .onFailed([view = QPointer(this), serial] {
             if (!view || serial != view->m_runSerial)
                 return;
             view->m_outcome = Outcome::Error;
+            view->takeOutcomeDetails(true);
             view->build();
+            Q_EMIT view->runEnded(true);
         });
 }
 
@@ -251,13 +270,28 @@ void ForecastView::build()
     else if (m_outcome == Outcome::Error)
         what = Showing::Error;
 
+    // A stored chart is shown without waiting for the remote configuration: it says nothing about
+    // a chart that was already downloaded.
+    const bool stored = what == Showing::Error && m_stored && !m_storedPicture.isNull();
     if (what == Showing::Chart)
-        buildChart();
+        buildChart(m_picture);
+    else if (stored)
+        buildStoredChart();
     else
         dropChart();
     m_cityLabel->setText(cityName);
     m_loading->setVisible(what == Showing::Loading);
-    m_errorIcon->setVisible(what == Showing::Error);
+    m_errorIcon->setVisible(what == Showing::Error && !stored);
+    m_caption->setVisible(what == Showing::Error && !stored);
+    m_strip->setVisible(stored);
+    if (what == Showing::Chart)
+        m_freshness->setChart(m_chartRunStamp, m_chartReceivedMillis, false);
+    else if (stored)
+        m_freshness->setChart(m_stored->runStamp, m_stored->receivedMillis, true);
+    m_freshness->setVisible(what == Showing::Chart || stored);
+    if (!m_freshness->isVisible())
+        m_freshness->timer()->stop();
+    refreshFreshness();
     layoutChildren();
 
     const bool changed = what != m_showing;
@@ -266,15 +300,15 @@ void ForecastView::build()
         Q_EMIT showingChanged(what);
 }
 
-void ForecastView::buildChart()
+void ForecastView::buildChart(const DisplayPicture &picture)
 {
     dropChart();
     const ChartMask mask = chartMaskFor(imageWidth, imageHeight, adsRemoved);
     for (const QString &line : mask.logLines())
         debugPrintEx(line);
 
-    auto *fit = new ChartFit(m_picture.size());
-    m_overlay = BlendModeWidget(mask.asset, new ChartPicture(m_picture),
+    auto *fit = new ChartFit(picture.size());
+    m_overlay = BlendModeWidget(mask.asset, new ChartPicture(picture),
                                 QPainter::CompositionMode_SourceOver, mask.verticalAmendment)
                     .createState(fit);
     fit->setChild(m_overlay);
@@ -312,6 +346,7 @@ void ForecastView::dropChart()
     m_chartView->deleteLater();
     m_chartView = nullptr;
     m_overlay = nullptr;
+    m_builtStoredKey.clear();
 }
 
 void ForecastView::layoutChildren()
@@ -320,6 +355,87 @@ void ForecastView::layoutChildren()
     m_errorIcon->move((width() - m_errorIcon->width()) / 2, (height() - m_errorIcon->height()) / 2);
     if (m_chartView)
         m_chartView->setGeometry(rect());
+
+    const int captionWidth = std::min(width(), 360);
+    m_caption->setGeometry((width() - captionWidth) / 2, m_errorIcon->geometry().bottom() + 17,
+                           captionWidth, m_caption->heightForWidth(captionWidth));
+    m_strip->setGeometry(0, 0, width(), m_strip->heightForWidth(width()));
+    // The menu button stands at the window's bottom-right corner, which is this area's.
+    m_freshness->place(rect(), width() - menuButtonRoom);
+    // Over the chart, which may have been placed after them.
+    m_strip->raise();
+    m_freshness->raise();
+}
+
+void ForecastView::setStoredChartSource(std::function<std::optional<StoredChart>()> source)
+{
+    m_storedChartSource = std::move(source);
+}
+
+void ForecastView::setReceivedTimeSource(std::function<qint64()> source)
+{
+    m_receivedTimeSource = std::move(source);
+}
+
+void ForecastView::takeOutcomeDetails(bool failed)
+{
+    if (!failed) {
+        m_stored.reset();
+        m_storedPicture = {};
+        m_chartRunStamp = forecastRunDate;
+        m_chartReceivedMillis = m_receivedTimeSource ? m_receivedTimeSource() : Clock::nowMillis();
+        return;
+    }
+    m_stored = m_storedChartSource ? m_storedChartSource() : std::nullopt;
+    m_storedPicture = {};
+    if (!m_stored)
+        return;
+    // Stored as it came; cut as a fresh one would be by the banner setting now.
+    ImageEx cut;
+    cut.image = m_stored->image;
+    if (adsRemoved)
+        cut.imageCrop(cut.width(), cut.height());
+    if (cut.image)
+        m_storedPicture = DisplayPicture(*cut.image);
+}
+
+void ForecastView::buildStoredChart()
+{
+    const QString key = QStringLiteral("%1 %2 %3 %4 %5")
+                            .arg(m_stored->row)
+                            .arg(m_stored->col)
+                            .arg(m_stored->receivedMillis)
+                            .arg(m_stored->runStamp)
+                            .arg(m_storedPicture.size().height());
+    if (m_chartView && key == m_builtStoredKey)
+        return;
+    debugPrintEx(QStringLiteral("-> Stored chart: row ") + QString::number(m_stored->row) +
+                 QStringLiteral(", col ") + QString::number(m_stored->col) +
+                 QStringLiteral(", run ") + m_stored->runStamp);
+    // The sizes that choose the mask and its amendment are those of the chart on screen.
+    imageWidth = m_stored->image.width();
+    imageHeight = m_stored->image.height();
+    buildChart(m_storedPicture);
+    m_builtStoredKey = key;
+}
+
+void ForecastView::refreshFreshness()
+{
+    if (m_stored)
+        m_strip->setText(chartfreshness::storedNotice(m_stored->runStamp, m_stored->receivedMillis,
+                                                      Clock::nowMillis()));
+    m_freshness->refresh();
+    updateChartDescription();
+}
+
+void ForecastView::updateChartDescription()
+{
+    if (!m_chartView)
+        return;
+    const QString run =
+        m_stored && !m_builtStoredKey.isEmpty() ? m_stored->runStamp : m_chartRunStamp;
+    m_chartView->setAccessibleDescription(
+        accessibility::chartDescription(cityName, run, m_freshness->text()));
 }
 
 } // namespace nubeska

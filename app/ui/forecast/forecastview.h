@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/chartstore.h"
 #include "core/displaypicture.h"
 #include "toolkit/zoomtransform.h"
 
@@ -8,6 +9,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QLabel;
 
@@ -20,6 +22,8 @@ class ZoomPanView;
 namespace nubeska {
 
 class BlendModeWidgetState;
+class FailureNotice;
+class FreshnessLine;
 
 /// The forecast area: follows the newest run of the loading sequence it is handed. While the
 /// run is under way it shows the city's name and a progress indicator, after a failure the red
@@ -28,6 +32,11 @@ class BlendModeWidgetState;
 ///
 /// The view keeps the outcome of one run while it follows the next: an error stays on screen
 /// until the new run ends, a chart gives way to the loading layout at once.
+///
+/// The failure layout says what went wrong and offers a button that tries again. When the
+/// stored-chart source has a chart for the city, the failure layout shows it the way a fresh
+/// chart is shown, under a strip that says which forecast it is; the showing stays `Error`.
+/// Under every chart on screen a line tells its run and when it was received.
 class ForecastView : public QWidget
 {
     Q_OBJECT
@@ -69,6 +78,22 @@ public:
     /// Where the chart stands, in the view's coordinates, zoom and pan included.
     [[nodiscard]] QRectF chartRect() const;
 
+    /// Where a failed run looks for a stored chart of the current city (none when unset).
+    void setStoredChartSource(std::function<std::optional<StoredChart>()> source);
+    /// When the chart of a successful run was received (ms since the epoch); unset: when the run
+    /// ended.
+    void setReceivedTimeSource(std::function<qint64()> source);
+    /// The stored chart the failure layout shows, if any.
+    [[nodiscard]] const std::optional<StoredChart> &storedChart() const { return m_stored; }
+    /// The failure layout's words and button: under the error icon, or the strip over a stored
+    /// chart.
+    [[nodiscard]] FailureNotice *failureCaption() const { return m_caption; }
+    [[nodiscard]] FailureNotice *storedChartStrip() const { return m_strip; }
+    [[nodiscard]] FreshnessLine *freshnessLine() const { return m_freshness; }
+    /// Writes the freshness line, the strip and the chart's description for the clock's time
+    /// now (a timer does this every minute while a stored chart is shown).
+    void refreshFreshness();
+
     // The chart's scale gesture handlers.
     void onScaleStart(int pointerCount);
     void onScaleUpdate(int pointerCount);
@@ -77,6 +102,8 @@ public:
 
 Q_SIGNALS:
     void showingChanged(nubeska::ForecastView::Showing showing);
+    /// The newest run has ended and its outcome is on screen; `failed`: the failure layout.
+    void runEnded(bool failed);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -92,9 +119,14 @@ private:
 
     /// Brings the content in line with the newest run's outcome.
     void build();
-    void buildChart();
+    void buildChart(const DisplayPicture &picture);
     void dropChart();
     void layoutChildren();
+    /// What a run's end leaves for the freshness line and the failure layout.
+    void takeOutcomeDetails(bool failed);
+    /// Shows the stored chart (built anew only when it differs from the one on screen).
+    void buildStoredChart();
+    void updateChartDescription();
 
     std::function<void()> m_reload;
     Outcome m_outcome = Outcome::None;
@@ -111,6 +143,19 @@ private:
     toolkit::IconView *m_errorIcon;
     QPointer<toolkit::ZoomPanView> m_chartView;
     QPointer<BlendModeWidgetState> m_overlay;
+
+    std::function<std::optional<StoredChart>()> m_storedChartSource;
+    std::function<qint64()> m_receivedTimeSource;
+    std::optional<StoredChart> m_stored;
+    /// The stored chart as shown (cropped by the banner setting), and what it was built from.
+    DisplayPicture m_storedPicture;
+    QString m_builtStoredKey;
+    /// The run and receive time of the chart of the newest successful run.
+    QString m_chartRunStamp;
+    qint64 m_chartReceivedMillis = 0;
+    FailureNotice *m_caption;
+    FailureNotice *m_strip;
+    FreshnessLine *m_freshness;
 };
 
 } // namespace nubeska

@@ -3,6 +3,7 @@
 #include "controls/floatingcontrols.h"
 #include "core/appstate.h"
 #include "core/buildsettings.h"
+#include "core/chartstore.h"
 #include "core/citycatalogue.h"
 #include "core/clock.h"
 #include "core/global.h"
@@ -65,6 +66,7 @@ MyHomePageState::MyHomePageState(HomeServices services, QWidget *parent)
     : toolkit::BuildableWidget(parent)
     , m_services(std::move(services))
     , m_store(std::make_unique<PreferencesStore>(m_services.preferencesFile))
+    , m_charts(std::make_unique<ChartStore>(m_services.chartStoreDirectory))
     , m_sequence(forecastImage, lastLoadMillis, baseUrlOrDefault(m_services.forecastBaseUrl))
     , m_scaffold(new toolkit::Scaffold(this))
     , m_legendView(new toolkit::ZoomPanView)
@@ -77,6 +79,7 @@ MyHomePageState::MyHomePageState(HomeServices services, QWidget *parent)
     _scaffoldKey = m_scaffold;
     // Dragging the window's edge is one change of size, not a run per step.
     setResizeSettleTime(resizeSettleMillis);
+    m_sequence.setChartStore(m_charts.get());
 
     m_legendView->setObjectName(QStringLiteral("legendColumn"));
     m_legendPicture->setObjectName(QStringLiteral("legendPicture"));
@@ -102,11 +105,21 @@ MyHomePageState::MyHomePageState(HomeServices services, QWidget *parent)
     m_scaffold->setBody(m_body);
 }
 
-MyHomePageState::~MyHomePageState() = default;
+MyHomePageState::~MyHomePageState()
+{
+    // The forecast area goes first, while everything it asks for is still here: the sequence,
+    // torn down below, ends its runs as failures, and a failure may show a stored chart.
+    delete m_forecastView;
+}
 
 ForecastView *MyHomePageState::forecastView() const
 {
     return m_forecastView;
+}
+
+FreshnessWatch *MyHomePageState::freshnessWatch() const
+{
+    return m_watch;
 }
 
 void MyHomePageState::initState()
@@ -124,8 +137,9 @@ void MyHomePageState::initState()
                 }
                 didChangeAppLifecycleState(state);
             });
-    // A chart left on screen for long is loaded again, as a resume would.
-    new FreshnessWatch(
+    // A chart left on screen for long is loaded again, as a resume would; a failure is tried
+    // again by itself.
+    m_watch = new FreshnessWatch(
         this, [this] { return lastLoadMillis; }, [this] { _reload(); });
     markNeedsBuild();
     // Released in a later turn, so whoever shows the window has connected by then.
@@ -237,8 +251,22 @@ void MyHomePageState::didChangeAppLifecycleState(Qt::ApplicationState state)
 
 ForecastView *MyHomePageState::_forecast()
 {
-    if (!m_forecastView)
+    if (!m_forecastView) {
         m_forecastView = new ForecastView([this] { _reload(); }, m_forecastColumn);
+        m_forecastView->setReceivedTimeSource([this] { return lastLoadMillis; });
+        m_forecastView->setStoredChartSource([this]() -> std::optional<StoredChart> {
+            const auto grid = ChartStore::gridPoint(cityRow, cityCol);
+            if (!grid)
+                return std::nullopt;
+            return m_charts->get(grid->first, grid->second);
+        });
+        connect(m_forecastView, &ForecastView::runEnded, this, [this](bool failed) {
+            if (m_watch)
+                m_watch->runEnded(failed);
+        });
+    }
+    if (m_watch)
+        m_watch->runStarted();
     m_forecastView->setRun(_getPage());
     return m_forecastView;
 }

@@ -24,16 +24,19 @@ class ZoomPanView;
 
 namespace nubeska {
 
+class ChartStore;
 class FloatingControls;
 class ForecastView;
+class FreshnessWatch;
 class HomeBody;
 class PreferencesStore;
 
 /// Where the home page's state gets what lies outside the window; tests replace them.
 struct HomeServices
 {
-    QString forecastBaseUrl; ///< empty: the build setting
-    QString preferencesFile; ///< empty: the user's own preference store
+    QString forecastBaseUrl;     ///< empty: the build setting
+    QString preferencesFile;     ///< empty: the user's own preference store
+    QString chartStoreDirectory; ///< empty: the user's own cache folder
     std::function<QFuture<PackageInfo>()> packageInfo = PackageInfo::fromPlatform;
 };
 
@@ -87,6 +90,8 @@ public:
     /// The home screen's offers to its controls, menu and dialogs.
     [[nodiscard]] HomeHooks hooks();
     [[nodiscard]] ForecastView *forecastView() const;
+    [[nodiscard]] FreshnessWatch *freshnessWatch() const;
+    [[nodiscard]] ChartStore *chartStore() const { return m_charts.get(); }
 
     /// The remote configuration has been read (and its chart address taken over): a chart that
     /// waited for it is loaded again under the address now in force.
@@ -108,6 +113,8 @@ protected:
 private:
     HomeServices m_services;
     std::unique_ptr<PreferencesStore> m_store;
+    /// Before the sequence, which writes to it, and after it when torn down.
+    std::unique_ptr<ChartStore> m_charts;
     LoadingSequence m_sequence;
     toolkit::Scaffold *m_scaffold;
     HomeBody *m_body;
@@ -116,6 +123,7 @@ private:
     QWidget *m_forecastColumn;
     QLabel *m_heading;
     QPointer<ForecastView> m_forecastView;
+    QPointer<FreshnessWatch> m_watch;
     /// Whether the legend column stood beside the forecast view when it was placed.
     bool m_forecastBesideLegend = false;
     FloatingControls *m_controls;

@@ -1,0 +1,57 @@
+#include "chartfreshness.h"
+
+#include <QDateTime>
+
+namespace nubeska::chartfreshness {
+
+std::optional<QString> runText(const QString &runStamp)
+{
+    // Read as date and hour, never as a local time, which a clock change can make invalid.
+    if (runStamp.size() != 10)
+        return std::nullopt;
+    const QDate date = QDate::fromString(runStamp.left(8), QStringLiteral("yyyyMMdd"));
+    const QStringView hour = QStringView(runStamp).mid(8);
+    bool ok = false;
+    const int h = hour.toInt(&ok);
+    if (!date.isValid() || !ok || h < 0 || h > 23 || !hour.front().isDigit())
+        return std::nullopt;
+    return date.toString(QStringLiteral("dd.MM ")) + hour.toString() + QStringLiteral(":00 UTC");
+}
+
+QString ageText(qint64 receivedMillis, qint64 nowMillis)
+{
+    // A receive time ahead of the clock (the clock was set back) reads as just now.
+    const qint64 minutes = std::max<qint64>(0, nowMillis - receivedMillis) / 60000;
+    if (minutes < 1)
+        return QStringLiteral("только что");
+    if (minutes < 60)
+        return QStringLiteral("%1 мин назад").arg(minutes);
+    if (minutes < 48 * 60)
+        return QStringLiteral("%1 ч назад").arg(minutes / 60);
+    return QStringLiteral("%1 дн назад").arg(minutes / (24 * 60));
+}
+
+QString line(const QString &runStamp, qint64 receivedMillis, qint64 nowMillis, bool stored)
+{
+    const std::optional<QString> run = runText(runStamp);
+    QString text =
+        run ? QStringLiteral("Прогон ") + *run + QStringLiteral(" · п") : QStringLiteral("П");
+    text += QStringLiteral("олучен ");
+    if (stored)
+        return text + ageText(receivedMillis, nowMillis);
+    return text + QStringLiteral("в ") +
+           QDateTime::fromMSecsSinceEpoch(receivedMillis)
+               .toLocalTime()
+               .toString(QStringLiteral("HH:mm"));
+}
+
+QString storedNotice(const QString &runStamp, qint64 receivedMillis, qint64 nowMillis)
+{
+    const std::optional<QString> run = runText(runStamp);
+    return QStringLiteral("Нет связи с сервисом прогнозов. Показан прогноз ") +
+           (run ? QStringLiteral("от ") + *run + QStringLiteral(", получен ")
+                : QStringLiteral("прошлого прогона, получен ")) +
+           ageText(receivedMillis, nowMillis) + QLatin1Char('.');
+}
+
+} // namespace nubeska::chartfreshness

@@ -1,0 +1,347 @@
+#include "chartstore.h"
+
+#include "displaypicture.h"
+#include "imageex.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QUrl>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace nubeska {
+
+namespace {
+
+const QByteArray magicLine = QByteArrayLiteral("nubeska-chart 1");
+/// The head is a few short lines; anything longer is no head of ours.
+constexpr qsizetype maxHeadBytes = 1024;
+constexpr int maxRunStampChars = 64;
+/// A temporary file this old belongs to a write that never ended.
+constexpr qint64 staleTemporarySeconds = 60;
+
+const QRegularExpression &entryPattern()
+{
+    static const QRegularExpression pattern(QStringLiteral("^(\\d{1,5})-(\\d{1,5})\\.chart$"));
+    return pattern;
+}
+
+bool isTemporaryName(const QString &name)
+{
+    return name.startsWith(QLatin1Char('.')) && name.endsWith(QStringLiteral(".tmp"));
+}
+
+QByteArray localPath(const QString &path)
+{
+    return QFile::encodeName(path);
+}
+
+/// Removes what stands at `path` without following it: a file, a link, a FIFO, an empty folder.
+void removeEntry(const QString &path)
+{
+    const QByteArray local = localPath(path);
+    // Some systems answer EPERM rather than EISDIR for a folder.
+    if (::unlink(local.constData()) != 0 && (errno == EISDIR || errno == EPERM))
+        (void)::rmdir(local.constData());
+}
+
+bool writeAll(int fd, const QByteArray &data)
+{
+    qsizetype done = 0;
+    while (done < data.size()) {
+        const ssize_t n = ::write(fd, data.constData() + done, size_t(data.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return true;
+}
+
+/// Reads the open regular file of `size` bytes; nothing when it reads differently.
+std::optional<QByteArray> readAll(int fd, qint64 size)
+{
+    QByteArray data(qsizetype(size), Qt::Uninitialized);
+    qsizetype done = 0;
+    while (done < data.size()) {
+        const ssize_t n = ::read(fd, data.data() + done, size_t(data.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return std::nullopt; // shorter than it said: being replaced, or broken
+        done += n;
+    }
+    return data;
+}
+
+struct Head
+{
+    int row = -1;
+    int col = -1;
+    QString runStamp;
+    qint64 receivedMillis = -1;
+    qint64 size = -1;
+    QByteArray sha256;
+};
+
+QByteArray headOf(const StoredChart &chart, const QByteArray &png)
+{
+    QByteArray head = magicLine + '\n';
+    head += "row " + QByteArray::number(chart.row) + '\n';
+    head += "col " + QByteArray::number(chart.col) + '\n';
+    head += "run " + QUrl::toPercentEncoding(chart.runStamp.left(maxRunStampChars)) + '\n';
+    head += "received " + QByteArray::number(chart.receivedMillis) + '\n';
+    head += "size " + QByteArray::number(png.size()) + '\n';
+    head += "sha256 " + QCryptographicHash::hash(png, QCryptographicHash::Sha256).toHex() + '\n';
+    head += '\n';
+    return head;
+}
+
+std::optional<qint64> number(const QByteArray &text, qint64 highest)
+{
+    // Digits only: no sign, blank or other base that toLongLong would take.
+    if (text.isEmpty() || text.size() > 19 ||
+        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+    bool ok = false;
+    const qint64 value = text.toLongLong(&ok);
+    if (!ok || value > highest)
+        return std::nullopt;
+    return value;
+}
+
+/// The head of `data` and where the picture starts; nothing when it does not parse.
+std::optional<std::pair<Head, qsizetype>> parseHead(const QByteArray &data)
+{
+    const qsizetype end = data.left(maxHeadBytes).indexOf("\n\n");
+    if (end < 0)
+        return std::nullopt;
+    const QList<QByteArray> lines = data.left(end).split('\n');
+    if (lines.isEmpty() || lines.first() != magicLine)
+        return std::nullopt;
+    Head head;
+    bool hasRun = false;
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QByteArray &line = lines[i];
+        const qsizetype blank = line.indexOf(' ');
+        if (blank <= 0)
+            return std::nullopt;
+        const QByteArray key = line.left(blank);
+        const QByteArray value = line.mid(blank + 1);
+        std::optional<qint64> n;
+        if (key == "row" && head.row < 0 && (n = number(value, ChartStore::maxGridNumber))) {
+            head.row = int(*n);
+        } else if (key == "col" && head.col < 0 && (n = number(value, ChartStore::maxGridNumber))) {
+            head.col = int(*n);
+        } else if (key == "run" && !hasRun) {
+            const QByteArray decoded = QByteArray::fromPercentEncoding(value);
+            const QString text = QString::fromUtf8(decoded);
+            if (text.size() > maxRunStampChars || text.toUtf8() != decoded)
+                return std::nullopt;
+            head.runStamp = text;
+            hasRun = true;
+        } else if (key == "received" && head.receivedMillis < 0 &&
+                   (n = number(value, std::numeric_limits<qint64>::max()))) {
+            head.receivedMillis = *n;
+        } else if (key == "size" && head.size < 0 &&
+                   (n = number(value, ChartStore::maxEntryBytes))) {
+            head.size = *n;
+        } else if (key == "sha256" && head.sha256.isEmpty() && value.size() == 64) {
+            head.sha256 = QByteArray::fromHex(value);
+            if (head.sha256.size() != 32 || head.sha256.toHex() != value)
+                return std::nullopt;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (head.row < 0 || head.col < 0 || !hasRun || head.receivedMillis < 0 || head.size < 0 ||
+        head.sha256.isEmpty())
+        return std::nullopt;
+    return std::pair(head, end + 2);
+}
+
+} // namespace
+
+ChartStore::ChartStore(QString directory)
+    : m_directory(directory.isEmpty() ? defaultDirectory() : std::move(directory))
+{
+    m_writer.setMaxThreadCount(1);
+    m_writer.setObjectName(QStringLiteral("chartStoreWriter"));
+}
+
+ChartStore::~ChartStore()
+{
+    waitForWrites();
+}
+
+QString ChartStore::defaultDirectory()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
+           QStringLiteral("/brannik/nubeska/charts");
+}
+
+std::optional<std::pair<int, int>> ChartStore::gridPoint(const QString &row, const QString &col)
+{
+    const std::optional<qint64> r = number(row.toLatin1(), maxGridNumber);
+    const std::optional<qint64> c = number(col.toLatin1(), maxGridNumber);
+    // toLatin1 turns what is not Latin-1 into '?', which is no digit.
+    if (!r || !c)
+        return std::nullopt;
+    return std::pair(int(*r), int(*c));
+}
+
+QString ChartStore::entryName(int row, int col)
+{
+    return QStringLiteral("%1-%2.chart").arg(row).arg(col);
+}
+
+bool ChartStore::put(const StoredChart &chart)
+{
+    if (chart.row < 0 || chart.row > maxGridNumber || chart.col < 0 || chart.col > maxGridNumber ||
+        chart.image.isNull())
+        return false;
+    const QByteArray png = DisplayPicture::encodePng(chart.image);
+    const QByteArray head = headOf(chart, png);
+    if (png.isEmpty() || head.size() + png.size() > maxEntryBytes)
+        return false;
+
+    if (!QDir().mkpath(m_directory))
+        return false;
+    // Pictures of where the user looks at the weather are the user's alone.
+    (void)::chmod(localPath(m_directory).constData(), 0700);
+
+    static std::atomic<quint32> counter{0};
+    const QString name = entryName(chart.row, chart.col);
+    const QString temporary =
+        m_directory + QStringLiteral("/.%1.%2-%3.tmp")
+                          .arg(name)
+                          .arg(::getpid())
+                          .arg(counter.fetch_add(1, std::memory_order_relaxed));
+    const QByteArray localTemporary = localPath(temporary);
+    const int fd = ::open(localTemporary.constData(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    const bool written = writeAll(fd, head) && writeAll(fd, png);
+    const bool closed = ::close(fd) == 0;
+    const QString target = m_directory + QLatin1Char('/') + name;
+    if (!written || !closed ||
+        ::rename(localTemporary.constData(), localPath(target).constData()) != 0) {
+        (void)::unlink(localTemporary.constData());
+        return false;
+    }
+    trim(name);
+    return true;
+}
+
+void ChartStore::putLater(StoredChart chart)
+{
+    m_writer.start([this, chart = std::move(chart)] { (void)put(chart); });
+}
+
+void ChartStore::waitForWrites()
+{
+    m_writer.waitForDone();
+}
+
+std::optional<StoredChart> ChartStore::get(int row, int col)
+{
+    if (row < 0 || row > maxGridNumber || col < 0 || col > maxGridNumber)
+        return std::nullopt;
+    const QString path = m_directory + QLatin1Char('/') + entryName(row, col);
+    // Not following a link, and not waiting for a writer should the name be a FIFO.
+    const int fd =
+        ::open(localPath(path).constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ELOOP || errno == ENXIO || errno == EACCES)
+            removeEntry(path);
+        return std::nullopt;
+    }
+    struct stat status = {};
+    std::optional<QByteArray> data;
+    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size <= maxEntryBytes)
+        data = readAll(fd, status.st_size);
+
+    std::optional<StoredChart> chart;
+    if (data) {
+        if (const auto parsed = parseHead(*data)) {
+            const auto &[head, start] = *parsed;
+            const QByteArray png = data->mid(start);
+            if (head.row == row && head.col == col && head.size == png.size() &&
+                QCryptographicHash::hash(png, QCryptographicHash::Sha256) == head.sha256 &&
+                ImageEx::rasterFormat(png) == "png") {
+                if (std::optional<QImage> image = ImageEx::decode(png)) {
+                    chart = StoredChart{row, col, head.runStamp, head.receivedMillis,
+                                        std::move(*image)};
+                }
+            }
+        }
+    }
+    if (chart)
+        (void)::futimens(fd, nullptr); // used now
+    ::close(fd);
+    if (!chart)
+        removeEntry(path);
+    return chart;
+}
+
+void ChartStore::trim(const QString &keep)
+{
+    struct Entry
+    {
+        QString name;
+        qint64 size;
+        qint64 usedNanos;
+    };
+    QList<Entry> entries;
+    const QDir folder(m_directory);
+    const QStringList names = folder.entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
+    const qint64 now = qint64(::time(nullptr));
+    for (const QString &name : names) {
+        const QString path = folder.filePath(name);
+        struct stat status = {};
+        if (::lstat(localPath(path).constData(), &status) != 0)
+            continue;
+        if (isTemporaryName(name)) {
+            if (S_ISREG(status.st_mode) && now - qint64(status.st_mtime) > staleTemporarySeconds)
+                removeEntry(path);
+            continue;
+        }
+        if (!entryPattern().match(name).hasMatch())
+            continue; // not ours to judge
+        if (!S_ISREG(status.st_mode) || status.st_size > maxEntryBytes) {
+            removeEntry(path);
+            continue;
+        }
+        entries.append({name, qint64(status.st_size),
+                        qint64(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec});
+    }
+    // The newest use first; the entry just written before everything.
+    std::sort(entries.begin(), entries.end(), [&keep](const Entry &a, const Entry &b) {
+        if ((a.name == keep) != (b.name == keep))
+            return a.name == keep;
+        if (a.usedNanos != b.usedNanos)
+            return a.usedNanos > b.usedNanos;
+        return a.name < b.name;
+    });
+    qint64 total = 0;
+    int count = 0;
+    for (const Entry &entry : std::as_const(entries)) {
+        total += entry.size;
+        ++count;
+        if (count > maxEntries || total > maxTotalBytes)
+            removeEntry(folder.filePath(entry.name));
+    }
+}
+
+} // namespace nubeska
