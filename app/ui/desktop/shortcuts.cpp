@@ -27,9 +27,12 @@ DesktopShortcuts::DesktopShortcuts(QWidget *window, MyHomePageState *home)
 
     add({QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_R)}, Scope::HomeScreen,
         onHome(&MyHomePageState::_reload));
+    // Ctrl++ typed as Ctrl+Shift+= comes as plus with Ctrl and Shift; X11 also offers it as
+    // Ctrl+Shift+= and Ctrl++, so a shortcut for Ctrl+Shift+= as well would make the press
+    // ambiguous, and Qt runs neither.
     add(
         {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal),
-         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Equal)},
+         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Plus)},
         Scope::HomeScreen,
         [this] {
             if (auto *view = chart())

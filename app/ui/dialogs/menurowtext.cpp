@@ -1,6 +1,7 @@
 #include "menurowtext.h"
 
 #include "home/screenvalues.h"
+#include "toolkit/focusring.h"
 #include "toolkit/theme.h"
 
 #include <QKeyEvent>
@@ -34,10 +35,11 @@ void MenuRowText::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     // Feedback in the label's colour: a light wash on hover or focus, a stronger one while down.
+    const bool ring = toolkit::showsFocusRing(this);
     int alpha = 0;
     if (isDown())
         alpha = 60;
-    else if (hasFocus())
+    else if (ring)
         alpha = 36;
     else if (m_hovered)
         alpha = 20;
@@ -48,8 +50,9 @@ void MenuRowText::paintEvent(QPaintEvent *)
         painter.setBrush(wash);
         painter.drawRoundedRect(QRectF(rect()), 4, 4);
     }
-    // The keyboard focus also shows as a ring, so it is seen whatever the row's colour.
-    if (hasFocus()) {
+    // The keyboard focus also shows as a ring, so it is seen whatever the row's colour; both only
+    // once the keyboard is in use.
+    if (ring) {
         painter.setPen(QPen(m_color, 1.5));
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), 4, 4);
@@ -62,6 +65,7 @@ void MenuRowText::paintEvent(QPaintEvent *)
 
 void MenuRowText::keyPressEvent(QKeyEvent *event)
 {
+    toolkit::noteKeyboardUse(this);
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
