@@ -70,7 +70,8 @@ private slots:
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
         QProcess app;
-        startApp(app, blocker.fileName() + QStringLiteral("/config"));
+        startApp(app, blocker.fileName() + QStringLiteral("/config"),
+                 home.filePath(QStringLiteral("runtime")));
         QVERIFY(app.waitForStarted());
         LineReader out(app);
         QVERIFY2(out.waitFor(logLine(QStringLiteral("-> Screen size: ")), 5000),
@@ -79,6 +80,53 @@ private slots:
         QVERIFY2(errors.contains(QStringLiteral("Failed to register per-user folders: ")),
                  qPrintable(errors));
         QVERIFY(terminatesCleanly(app));
+    }
+
+    void aSecondStartRaisesTheFirstAndEndsAndACrashLeavesNoHold()
+    {
+        if (const auto taken = portTaken())
+            QSKIP(qPrintable(*taken));
+        QProcess standin;
+        LineReader standinOut(standin);
+        const auto failed = startStandIn(standin, standinOut, {});
+        QVERIFY2(!failed, qPrintable(failed.value_or(QString())));
+        QTemporaryDir home;
+        const QString config = home.filePath(QStringLiteral("config"));
+        const QRegularExpression started = logLine(QStringLiteral("-> Screen size: "));
+
+        QProcess first;
+        startApp(first, config);
+        LineReader firstOut(first);
+        QVERIFY2(firstOut.waitFor(started, 10000), qPrintable(firstOut.all()));
+
+        // The second start finds the first, asks it to come to the front, and ends well.
+        QProcess second;
+        startApp(second, config);
+        QVERIFY(second.waitForFinished(10000));
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.exitCode(), 0);
+        LineReader secondOut(second);
+        QVERIFY2(!secondOut.find(started), qPrintable(secondOut.all())); // no window of its own
+        QCOMPARE(first.state(), QProcess::Running);
+
+        // A crash leaves the socket behind; the next start takes it over and runs.
+        first.kill();
+        QVERIFY(first.waitForFinished(10000));
+        QProcess third;
+        startApp(third, config);
+        LineReader thirdOut(third);
+        QVERIFY2(thirdOut.waitFor(started, 10000), qPrintable(thirdOut.all()));
+        QCOMPARE(third.state(), QProcess::Running);
+
+        // ... and is the one a later start now finds.
+        QProcess fourth;
+        startApp(fourth, config);
+        QVERIFY(fourth.waitForFinished(10000));
+        QCOMPARE(fourth.exitCode(), 0);
+        QCOMPARE(third.state(), QProcess::Running);
+
+        QVERIFY(terminatesCleanly(third));
+        QVERIFY(stops(standin));
     }
 };
 

@@ -97,8 +97,8 @@ void TestScaleGestureTracker::endVelocities_data()
         << liftOneByOne << qint64(230) << QPointF(0, 2000) << 0.5;
 
     Samples liftThenDrag = steady(2, start, {0, 2000}, 0, 200, 1.0, 0.5);
-    liftThenDrag += steady(1, liftThenDrag.last().focal + QPointF(60, 10), {0, -600}, 208, 400,
-                           1.1);
+    liftThenDrag +=
+        steady(1, liftThenDrag.last().focal + QPointF(60, 10), {0, -600}, 208, 400, 1.1);
     QTest::newRow("the finger left dragging on its own has its own velocity")
         << liftThenDrag << qint64(404) << QPointF(0, -600) << 0.0;
 

@@ -39,9 +39,9 @@ private slots:
         const QMargins none;
         QTest::newRow("first run: the first size, centred")
             << std::optional<QRect>() << one << none << QRect(460, 175, 1000, 700);
-        QTest::newRow("first run on a small screen: fits it") << std::optional<QRect>()
-                                                              << Rects{QRect(0, 0, 800, 560)}
-                                                              << none << QRect(0, 0, 800, 560);
+        QTest::newRow("first run on a small screen: fits it")
+            << std::optional<QRect>() << Rects{QRect(0, 0, 800, 560)} << none
+            << QRect(0, 0, 800, 560);
         QTest::newRow("kept where it was")
             << std::optional(QRect(100, 80, 700, 900)) << one << none << QRect(100, 80, 700, 900);
         QTest::newRow("partly off the edge, enough on screen: moved in")

@@ -111,8 +111,7 @@ void SingleInstance::serve(QLocalSocket *peer)
 
 void SingleInstance::raiseOnRequest(QWidget *window)
 {
-    connect(this, &SingleInstance::activationRequested, window,
-            [window] { bringToFront(window); });
+    connect(this, &SingleInstance::activationRequested, window, [window] { bringToFront(window); });
 }
 
 void SingleInstance::bringToFront(QWidget *window)

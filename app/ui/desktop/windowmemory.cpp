@@ -27,8 +27,10 @@ QRect fittedInto(const QRect &inner, const QRect &area, const QMargins &frame)
 {
     const QRect room = area.marginsRemoved(frame);
     const QSize size = inner.size().boundedTo(room.size().expandedTo(QSize(1, 1)));
-    const int x = std::clamp(inner.x(), room.left(), std::max(room.left(), room.right() + 1 - size.width()));
-    const int y = std::clamp(inner.y(), room.top(), std::max(room.top(), room.bottom() + 1 - size.height()));
+    const int x =
+        std::clamp(inner.x(), room.left(), std::max(room.left(), room.right() + 1 - size.width()));
+    const int y =
+        std::clamp(inner.y(), room.top(), std::max(room.top(), room.bottom() + 1 - size.height()));
     return {QPoint(x, y), size};
 }
 
@@ -37,8 +39,7 @@ QRect centredIn(QSize size, const QRect &area, const QMargins &frame)
     const QRect room = area.marginsRemoved(frame);
     size = size.boundedTo(room.size().expandedTo(QSize(1, 1)));
     return fittedInto({room.x() + (room.width() - size.width()) / 2,
-                       room.y() + (room.height() - size.height()) / 2, size.width(),
-                       size.height()},
+                       room.y() + (room.height() - size.height()) / 2, size.width(), size.height()},
                       area, frame);
 }
 

@@ -14,7 +14,11 @@ MenuRowText::MenuRowText(const QString &label, const QColor &color, QWidget *par
     , m_color(color)
 {
     setText(label);
-    setFixedSize(sizeHint());
+    // 250 wide where the dialog has room; narrower, with the label shortened (and whole in its
+    // tooltip), in a window too narrow for that, so no row runs past the dialog's edge.
+    setFixedHeight(sizeHint().height());
+    setMinimumWidth(cellWidth / 3);
+    setMaximumWidth(cellWidth);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_TranslucentBackground);
@@ -61,6 +65,14 @@ void MenuRowText::paintEvent(QPaintEvent *)
     painter.setFont(font());
     const QString label = fontMetrics().elidedText(text(), Qt::ElideRight, width());
     painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, label);
+}
+
+void MenuRowText::resizeEvent(QResizeEvent *event)
+{
+    QAbstractButton::resizeEvent(event);
+    // Only a shortened label has a tooltip: it shows the whole label.
+    const bool shortened = fontMetrics().horizontalAdvance(text()) > width();
+    setToolTip(shortened ? text().trimmed() : QString());
 }
 
 void MenuRowText::keyPressEvent(QKeyEvent *event)

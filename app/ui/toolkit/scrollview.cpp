@@ -48,7 +48,7 @@ ScrollView::ScrollView(QWidget *content, QWidget *parent)
     content->setAutoFillBackground(false);
     // A control reached by the keyboard comes into view.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
-        if (now && widget() && widget()->isAncestorOf(now))
+        if (now && widget() && now != widget() && widget()->isAncestorOf(now))
             ensureWidgetVisible(now);
     });
 }
