@@ -218,8 +218,11 @@ void TestZoomPanView::wheelZoomsAroundPointer_data()
     // A trackpad's many small steps add up to what one notch of the same distance does.
     QTest::newRow("twelve small pixel steps make one notch")
         << QPoint(0, 10) << QPoint(0, 10) << 12 << 2.5 << 1.2 << fixedAt(1.2);
-    QTest::newRow("one notch toward stops at the lower limit, centred")
-        << QPoint(0, -120) << QPoint() << 1 << 2.5 << 0.8 << QPointF(40, 30);
+    QTest::newRow("one notch toward zooms out by 1.2")
+        << QPoint(0, -120) << QPoint() << 1 << 2.5 << 1 / 1.2
+        << QPointF(400, 300) * (1 - 1 / 1.2) / 2; // smaller than the view: centred
+    QTest::newRow("two notches toward stop at the lower limit, centred")
+        << QPoint(0, -240) << QPoint() << 1 << 2.5 << 0.8 << QPointF(40, 30);
     QTest::newRow("horizontal wheel leaves the zoom alone")
         << QPoint(120, 0) << QPoint() << 1 << 2.5 << 1.0 << QPointF();
 }

@@ -174,8 +174,12 @@ private slots:
         auto *memory = new WindowMemory(&window, file);
         QVERIFY(!memory->read());
         memory->restore();
+        // The first size, as far as the screen's free area holds it with the window's frame.
         QCOMPARE(window.size(), WindowMemory::defaultSize.boundedTo(
-                                    QGuiApplication::primaryScreen()->availableGeometry().size()));
+                                    QGuiApplication::primaryScreen()
+                                        ->availableGeometry()
+                                        .marginsRemoved(WindowMemory::assumedFrame)
+                                        .size()));
     }
 
     void preferenceFileIsLeftAlone()
