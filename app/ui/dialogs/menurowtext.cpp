@@ -4,6 +4,7 @@
 #include "toolkit/focusring.h"
 #include "toolkit/theme.h"
 
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPainter>
 
@@ -65,6 +66,13 @@ void MenuRowText::paintEvent(QPaintEvent *)
     painter.setFont(font());
     const QString label = fontMetrics().elidedText(text(), Qt::ElideRight, width());
     painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, label);
+}
+
+void MenuRowText::focusInEvent(QFocusEvent *event)
+{
+    if (toolkit::isKeyboardFocusReason(event->reason()))
+        toolkit::noteKeyboardUse(this);
+    QAbstractButton::focusInEvent(event);
 }
 
 void MenuRowText::resizeEvent(QResizeEvent *event)
