@@ -33,15 +33,16 @@ set(CPACK_PACKAGE_NAME "nubeska")
 set(CPACK_PACKAGE_VENDOR "brannik")
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "48-hour meteogram of the UM weather model")
-# The extended description under the summary line.
+# The extended description under the summary line, in lines short enough for package tools.
 set(CPACK_PACKAGE_DESCRIPTION
-    "A desktop weather application with a Russian user interface. For one city at a time it \
-shows the 48-hour meteogram that the forecast service publishes for its UM model: \
-temperature, precipitation, wind, pressure and cloud cover in one chart, from the latest \
-model run.
+    "A desktop weather application with a Russian user interface. For one city
+at a time it shows the 48-hour meteogram that the forecast service publishes
+for its UM model: temperature, precipitation, wind, pressure and cloud cover
+in one chart, from the latest model run.
 
-Favourite cities are one click or key away; the chart zooms and pans with the mouse, a \
-trackpad, a touchscreen or the keyboard; wide windows show the legend beside the chart.")
+Favourite cities are one click or key away; the chart zooms and pans with the
+mouse, a trackpad, a touchscreen or the keyboard; wide windows show the legend
+beside the chart.")
 set(CPACK_PACKAGE_CONTACT "${SUPPORT_EMAIL}")
 set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
