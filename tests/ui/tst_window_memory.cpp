@@ -175,11 +175,11 @@ private slots:
         QVERIFY(!memory->read());
         memory->restore();
         // The first size, as far as the screen's free area holds it with the window's frame.
-        QCOMPARE(window.size(), WindowMemory::defaultSize.boundedTo(
-                                    QGuiApplication::primaryScreen()
-                                        ->availableGeometry()
-                                        .marginsRemoved(WindowMemory::assumedFrame)
-                                        .size()));
+        QCOMPARE(window.size(),
+                 WindowMemory::defaultSize.boundedTo(QGuiApplication::primaryScreen()
+                                                         ->availableGeometry()
+                                                         .marginsRemoved(WindowMemory::assumedFrame)
+                                                         .size()));
     }
 
     void preferenceFileIsLeftAlone()
