@@ -2,6 +2,7 @@
 #include "core/buildsettings.h"
 #include "core/myhttpoverrides.h"
 #include "desktop/platformfacilities.h"
+#include "desktop/singleinstance.h"
 #include "desktop/windowmemory.h"
 #include "myapp.h"
 #include "toolkit/theme.h"
@@ -115,9 +116,14 @@ int main(int argc, char *argv[])
     // Matches the installed desktop entry, so desktop shells find the icon and the name.
     QGuiApplication::setDesktopFileName(QLatin1String(nubeska::buildsettings::applicationId));
     quitOnTermination(app);
+    // A second start brings the running window to the front and ends.
+    nubeska::SingleInstance instance;
+    if (!instance.claim())
+        return 0;
     toolkit::theme::apply(app);
 
     nubeska::MyApp root;
+    instance.raiseOnRequest(&root);
     // Where it stood last time, or a first size that fits the screen.
     (new nubeska::WindowMemory(&root))->restore();
     // On the main window alone: as the application's default, every window Qt makes (menus,

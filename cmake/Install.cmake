@@ -1,7 +1,8 @@
 # What `cmake --install` puts on a system, and the Debian package made of it with CPack.
 #
 # The executable, the desktop entry, the application icon in the hicolor theme (the source SVG as
-# the scalable one, the drawn PNGs at each size) and the AppStream metadata. Nothing else of the
+# the scalable one, the drawn PNGs at each size), the AppStream metadata and the
+# copyright file that Debian packages carry. Nothing else of the
 # build (stand-in, tools, tests) is installed.
 set(NUBESKA_RELEASE_DATE "2026-12-15")
 
@@ -20,6 +21,11 @@ configure_file("${PROJECT_SOURCE_DIR}/data/nubeska.metainfo.xml.in"
 install(FILES "${PROJECT_BINARY_DIR}/data/${NUBESKA_APP_ID}.metainfo.xml"
         DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo")
 
+configure_file("${PROJECT_SOURCE_DIR}/data/copyright.in" "${PROJECT_BINARY_DIR}/data/copyright"
+               @ONLY)
+install(FILES "${PROJECT_BINARY_DIR}/data/copyright"
+        DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/nubeska")
+
 install(FILES "${PROJECT_SOURCE_DIR}/assets/icons/app/${NUBESKA_APP_ID}.svg"
         DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps")
 foreach(size IN LISTS NUBESKA_APP_ICON_SIZES)
@@ -32,6 +38,16 @@ set(CPACK_PACKAGE_NAME "nubeska")
 set(CPACK_PACKAGE_VENDOR "brannik")
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "48-hour meteogram of the UM weather model")
+# The extended description under the summary line, in lines short enough for package tools.
+set(CPACK_PACKAGE_DESCRIPTION
+    "A desktop weather application with a Russian user interface. For one city
+at a time it shows the 48-hour meteogram that the forecast service publishes
+for its UM model: temperature, precipitation, wind, pressure and cloud cover
+in one chart, from the latest model run.
+
+Favourite cities are one click or key away; the chart zooms and pans with the
+mouse, a trackpad, a touchscreen or the keyboard; wide windows show the legend
+beside the chart.")
 set(CPACK_PACKAGE_CONTACT "${SUPPORT_EMAIL}")
 set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -255,10 +255,10 @@ void ShippedPicturesTest::maskIsTransparentOutsideTheCaptionRows()
         const QRect row = rows.at(i);
         QVERIFY2(ink.at(i) > 40, qPrintable(panels.at(i).caption));
         // The backing hides the chart's own title, from the row's start to the title's end,
-        // along the row's middle.
+        // along the row's middle, with nothing of it showing through.
         const int titleEnd = row.left() + 2 + title.horizontalAdvance(panels.at(i).serviceCaption);
         for (int x = row.left() + 3; x < titleEnd; ++x) {
-            QVERIFY2(qAlpha(mask.pixel(x, row.center().y())) >= 200,
+            QVERIFY2(qAlpha(mask.pixel(x, row.center().y())) == 255,
                      qPrintable(panels.at(i).serviceCaption));
         }
         // ... and leaves the keys at the row's right end alone.

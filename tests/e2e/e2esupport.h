@@ -3,7 +3,10 @@
 // What the end-to-end tests share: reading a program's output line by line as it comes, the
 // application's log line form, and starting the real programs.
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStringList>
@@ -95,14 +98,28 @@ inline const QString stamp =
     return QRegularExpression(stamp + messagePattern);
 }
 
-/// Starts the application offscreen with `configHome` as its configuration folder and
-/// `configHome`-cache as its cache folder.
-inline void startApp(QProcess &app, const QString &configHome)
+/// A runtime folder as the desktop makes it: the user's alone. Empty when it cannot be made.
+[[nodiscard]] inline QString makeRuntimeDir(const QString &path)
 {
+    if (!QDir().mkpath(path) ||
+        !QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+        return {};
+    return path;
+}
+
+/// Starts the application offscreen with `configHome` as its configuration folder,
+/// `configHome`-cache as its cache folder and `runtimeDir` (by default "runtime" beside
+/// `configHome`) as its runtime folder, where one running instance finds another: a test's
+/// instances meet only each other.
+inline void startApp(QProcess &app, const QString &configHome, QString runtimeDir = {})
+{
+    if (runtimeDir.isEmpty())
+        runtimeDir = QFileInfo(configHome).absolutePath() + QStringLiteral("/runtime");
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
     // The chart store beside it, so that no run sees the charts of another.
     env.insert(QStringLiteral("XDG_CACHE_HOME"), configHome + QStringLiteral("-cache"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), makeRuntimeDir(runtimeDir));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     // Under the sanitizers, leaks are checked by the in-process tests, not here: Qt 6.4's network
     // thread drops the clean-up of a request aborted just before the application ends, and these

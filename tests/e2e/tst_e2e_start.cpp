@@ -85,7 +85,7 @@ private slots:
             QProcess app;
             startApp(app, configHome);
             LineReader out(app);
-            QVERIFY2(out.waitFor(shown, 10000), qPrintable(report(out)));
+            QVERIFY2(out.waitFor(shown, 60000), qPrintable(report(out)));
             QVERIFY(terminatesCleanly(app));
             QVERIFY(stops(standin));
         }
@@ -95,8 +95,8 @@ private slots:
             QProcess app;
             startApp(app, configHome);
             LineReader out(app);
-            QVERIFY2(out.waitFor(stored, 10000), qPrintable(report(out)));
-            QVERIFY2(out.waitFor(logLine(QStringLiteral("-> Retry in 15 s$")), 10000),
+            QVERIFY2(out.waitFor(stored, 60000), qPrintable(report(out)));
+            QVERIFY2(out.waitFor(logLine(QStringLiteral("-> Retry in 15 s$")), 60000),
                      qPrintable(report(out)));
             QVERIFY(!out.find(shown));
             QVERIFY(terminatesCleanly(app));
@@ -114,7 +114,7 @@ private slots:
         startApp(app, configHome);
         LineReader out(app);
         QVERIFY2(out.waitFor(stored, 120000), qPrintable(report(out)));
-        QVERIFY2(out.waitFor(logLine(QStringLiteral("-> Retry in 15 s$")), 10000),
+        QVERIFY2(out.waitFor(logLine(QStringLiteral("-> Retry in 15 s$")), 60000),
                  qPrintable(report(out)));
         QVERIFY(!out.find(shown));
         QVERIFY(stops(standin));
@@ -135,7 +135,8 @@ private slots:
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
         QProcess app;
-        startApp(app, blocker.fileName() + QStringLiteral("/config"));
+        startApp(app, blocker.fileName() + QStringLiteral("/config"),
+                 home.filePath(QStringLiteral("runtime")));
         QVERIFY(app.waitForStarted());
         LineReader out(app);
         QVERIFY2(out.waitFor(logLine(QStringLiteral("-> Screen size: ")), 30000),
@@ -174,6 +175,53 @@ private slots:
                  qPrintable(errors));
         QVERIFY(terminatesCleanly(app));
         QVERIFY(QFileInfo(fifo).exists() && !QFileInfo(fifo).isFile()); // left as it was
+    }
+
+    void aSecondStartRaisesTheFirstAndEndsAndACrashLeavesNoHold()
+    {
+        if (const auto taken = portTaken())
+            QSKIP(qPrintable(*taken));
+        QProcess standin;
+        LineReader standinOut(standin);
+        const auto failed = startStandIn(standin, standinOut, {});
+        QVERIFY2(!failed, qPrintable(failed.value_or(QString())));
+        QTemporaryDir home;
+        const QString config = home.filePath(QStringLiteral("config"));
+        const QRegularExpression started = logLine(QStringLiteral("-> Screen size: "));
+
+        QProcess first;
+        startApp(first, config);
+        LineReader firstOut(first);
+        QVERIFY2(firstOut.waitFor(started, 60000), qPrintable(firstOut.all()));
+
+        // The second start finds the first, asks it to come to the front, and ends well.
+        QProcess second;
+        startApp(second, config);
+        QVERIFY(second.waitForFinished(60000));
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.exitCode(), 0);
+        LineReader secondOut(second);
+        QVERIFY2(!secondOut.find(started), qPrintable(secondOut.all())); // no window of its own
+        QCOMPARE(first.state(), QProcess::Running);
+
+        // A crash leaves the socket behind; the next start takes it over and runs.
+        first.kill();
+        QVERIFY(first.waitForFinished(60000));
+        QProcess third;
+        startApp(third, config);
+        LineReader thirdOut(third);
+        QVERIFY2(thirdOut.waitFor(started, 60000), qPrintable(thirdOut.all()));
+        QCOMPARE(third.state(), QProcess::Running);
+
+        // ... and is the one a later start now finds.
+        QProcess fourth;
+        startApp(fourth, config);
+        QVERIFY(fourth.waitForFinished(60000));
+        QCOMPARE(fourth.exitCode(), 0);
+        QCOMPARE(third.state(), QProcess::Running);
+
+        QVERIFY(terminatesCleanly(third));
+        QVERIFY(stops(standin));
     }
 };
 

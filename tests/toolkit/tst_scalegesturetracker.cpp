@@ -88,6 +88,20 @@ void TestScaleGestureTracker::endVelocities_data()
     QTest::newRow("an added finger restarts the window")
         << fingerAdded << qint64(164) << QPointF(0, 500) << 0.0;
 
+    // On a touchscreen the fingers of a swipe lift one after the other: the finger left over
+    // jumps the focal point and then lifts too, a few events later.
+    Samples liftOneByOne = steady(2, start, {0, 2000}, 0, 200, 1.0, 0.5);
+    liftOneByOne.append({1, liftOneByOne.last().focal + QPointF(60, 10), 1.1, 208});
+    liftOneByOne.append({1, liftOneByOne.last().focal + QPointF(0, 16), 1.1, 216});
+    QTest::newRow("fingers lifting one after the other keep the swipe's velocities")
+        << liftOneByOne << qint64(230) << QPointF(0, 2000) << 0.5;
+
+    Samples liftThenDrag = steady(2, start, {0, 2000}, 0, 200, 1.0, 0.5);
+    liftThenDrag +=
+        steady(1, liftThenDrag.last().focal + QPointF(60, 10), {0, -600}, 208, 400, 1.1);
+    QTest::newRow("the finger left dragging on its own has its own velocity")
+        << liftThenDrag << qint64(404) << QPointF(0, -600) << 0.0;
+
     QTest::newRow("pinch growing")
         << steady(2, start, {}, 0, 200, 1.0, 5.0) << qint64(200) << QPointF() << 5.0;
     QTest::newRow("pinch shrinking while moving") << steady(2, start, {-300, 0}, 0, 200, 2.0, -2.0)

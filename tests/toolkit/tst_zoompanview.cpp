@@ -221,14 +221,23 @@ void TestZoomPanView::wheelZoomsAroundPointer_data()
     const auto fixedAt = [](qreal s) {
         return QPointF(100, 100) * (1 - s);
     };
-    QTest::newRow("one notch away zooms in")
-        << QPoint(0, 120) << QPoint() << 1 << 2.5 << std::exp(0.6) << fixedAt(std::exp(0.6));
-    QTest::newRow("two notches stop at the upper limit set")
-        << QPoint(0, 120) << QPoint() << 2 << 2.0 << 2.0 << fixedAt(2.0);
+    // A notch zooms by a step, not by a leap: well below x1.3, so the limit takes several.
+    QTest::newRow("one notch away zooms in by 1.2")
+        << QPoint(0, 120) << QPoint() << 1 << 2.5 << 1.2 << fixedAt(1.2);
+    QTest::newRow("three notches")
+        << QPoint(0, 120) << QPoint() << 3 << 2.5 << 1.2 * 1.2 * 1.2 << fixedAt(1.728);
+    QTest::newRow("five notches stop at the upper limit set")
+        << QPoint(0, 120) << QPoint() << 5 << 2.0 << 2.0 << fixedAt(2.0);
     QTest::newRow("pixel delta counts in pixels")
-        << QPoint(0, 120) << QPoint(0, 60) << 1 << 2.5 << std::exp(0.3) << fixedAt(std::exp(0.3));
-    QTest::newRow("one notch toward stops at the lower limit, centred")
-        << QPoint(0, -120) << QPoint() << 1 << 2.5 << 0.8 << QPointF(40, 30);
+        << QPoint(0, 120) << QPoint(0, 60) << 1 << 2.5 << std::sqrt(1.2) << fixedAt(std::sqrt(1.2));
+    // A trackpad's many small steps add up to what one notch of the same distance does.
+    QTest::newRow("twelve small pixel steps make one notch")
+        << QPoint(0, 10) << QPoint(0, 10) << 12 << 2.5 << 1.2 << fixedAt(1.2);
+    QTest::newRow("one notch toward zooms out by 1.2")
+        << QPoint(0, -120) << QPoint() << 1 << 2.5 << 1 / 1.2
+        << QPointF(400, 300) * (1 - 1 / 1.2) / 2; // smaller than the view: centred
+    QTest::newRow("two notches toward stop at the lower limit, centred")
+        << QPoint(0, -240) << QPoint() << 1 << 2.5 << 0.8 << QPointF(40, 30);
     QTest::newRow("horizontal wheel leaves the zoom alone")
         << QPoint(120, 0) << QPoint() << 1 << 2.5 << 1.0 << QPointF();
 }

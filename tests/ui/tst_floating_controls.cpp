@@ -3,8 +3,12 @@
 #include "core/citycatalogue.h"
 #include "core/preferencesstore.h"
 #include "home/screenvalues.h"
+#include "toolkit/focusring.h"
 #include "toolkit/roundbutton.h"
+#include "toolkit/scaffold.h"
 #include "toolkit/theme.h"
+
+#include <QApplication>
 
 using namespace nubeska;
 using toolkit::RoundButton;
@@ -34,6 +38,21 @@ private:
     [[nodiscard]] StoredPreferences stored(const QString &path) const
     {
         return PreferencesStore(path).read();
+    }
+
+    /// The contrast ratio of two colours, from their relative luminances (1 to 21).
+    static qreal contrast(QColor a, QColor b)
+    {
+        const auto luminance = [](QColor c) {
+            const auto linear = [](qreal v) {
+                return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+            };
+            return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) +
+                   0.0722 * linear(c.blueF());
+        };
+        const qreal la = luminance(a);
+        const qreal lb = luminance(b);
+        return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
     }
 
 private slots:
@@ -67,7 +86,9 @@ private slots:
         const int middle = (h - 56) / 2;
 
         QCOMPARE(button("menuButton")->geometry(), QRect(w - 76, h - 76, 56, 56));
-        QCOMPARE(button("previousFavoriteButton")->geometry(), QRect(30, middle, 56, 56));
+        // 30 from the forecast column, right of the legend column in landscape.
+        const int column = w > h ? qRound(w / 4.0) : 0;
+        QCOMPARE(button("previousFavoriteButton")->geometry(), QRect(column + 30, middle, 56, 56));
         QCOMPARE(button("nextFavoriteButton")->geometry(), QRect(w - 56, middle, 56, 56));
         QCOMPARE(button("favoriteButton")->geometry(), QRect(w - 56, starTop, 56, 56));
         if (bannerTop < 0)
@@ -89,7 +110,7 @@ private slots:
         m_fx.start(m_fx.preferencesFile("favorites=\"[3,7]\"\n"));
         QVERIFY(!QTest::currentTestFailed());
         const auto check = [this](const char *name, const QString &icon, int size, QColor color,
-                                  QColor fill, bool elevated, const QString &tip) {
+                                  QColor fill, bool elevated, bool backing, const QString &tip) {
             RoundButton *b = button(name);
             QVERIFY2(b, name);
             QCOMPARE(b->materialIcon().name, icon);
@@ -97,17 +118,145 @@ private slots:
             QCOMPARE(b->materialIcon().color, color);
             QCOMPARE(b->fill(), fill);
             QCOMPARE(b->isElevated(), elevated);
+            QCOMPARE(b->hasBacking(), backing);
             QCOMPARE(b->toolTip(), tip);
         };
         using namespace toolkit::theme;
-        check("menuButton", "menu", 24, onPrimaryContainer, primaryContainer, true, "Меню (F10)");
+        check("menuButton", "menu", 24, onPrimaryContainer, primaryContainer, true, false,
+              "Меню (F10)");
         check("previousFavoriteButton", "arrow_circle_left_outlined", 50, blue,
-              QColor(Qt::transparent), false, "Предыдущий фаворит (Alt+←)");
+              QColor(Qt::transparent), false, true, "Предыдущий фаворит (Alt+←)");
         check("nextFavoriteButton", "arrow_circle_right_outlined", 50, blue,
-              QColor(Qt::transparent), false, "Следующий фаворит (Alt+→)");
-        check("favoriteButton", "star_border", 25, red, QColor(Qt::transparent), false,
+              QColor(Qt::transparent), false, true, "Следующий фаворит (Alt+→)");
+        check("favoriteButton", "star_border", 25, red, QColor(Qt::transparent), false, false,
               "Избранное (Ctrl+D)");
-        check("removeBannerButton", "delete_forever", 24, white, red, true, "Убрать рекламу");
+        check("removeBannerButton", "delete_forever", 24, white, red, true, false,
+              "Убрать рекламу");
+    }
+
+    void arrowsStandOutWhereverTheyLie_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::newRow("landscape, the first window") << QSize(1000, 700);
+        QTest::newRow("portrait") << QSize(600, 900);
+        QTest::newRow("smallest") << QSize(360, 420);
+    }
+
+    void arrowsStandOutWhereverTheyLie()
+    {
+        QFETCH(QSize, window);
+        m_fx.start(m_fx.preferencesFile("favorites=\"[3,7]\"\n"), {}, window);
+        QVERIFY(!QTest::currentTestFailed());
+        QTRY_COMPARE_WITH_TIMEOUT(m_fx.state()->forecastView()->showing(),
+                                  ForecastView::Showing::Chart, 10000);
+        using namespace toolkit::theme;
+        // The backing's two colours: each stands out (3:1) on the blue body and the white
+        // chart; where one meets a colour like its own, the other does not.
+        QVERIFY(contrast(RoundButton::backingRing, blue) >= 3);
+        QVERIFY(contrast(RoundButton::backingRing, white) >= 3);
+        QVERIFY(contrast(RoundButton::backingFill, blue) >= 3);
+        QVERIFY(contrast(RoundButton::backingFill, RoundButton::backingRing) >= 3);
+
+        const QImage shot = m_fx.app->grab().toImage();
+        const QWidget *legend = m_fx.app->findChild<QWidget *>(QStringLiteral("legendColumn"));
+        for (const char *name : {"previousFavoriteButton", "nextFavoriteButton"}) {
+            RoundButton *arrow = button(name);
+            QVERIFY2(arrow, name);
+            const QRect at(arrow->mapTo(m_fx.app.get(), QPoint()), arrow->size());
+            // Never on the legend.
+            if (legend->isVisible()) {
+                const QRect legendAt(legend->mapTo(m_fx.app.get(), QPoint()), legend->size());
+                QVERIFY2(!at.intersects(legendAt), name);
+            }
+            // What is painted: the ring and the disc in the backing's colours, the icon kept.
+            const QPoint centre = at.center();
+            const QColor ring = shot.pixelColor(centre + QPoint(0, 25));
+            const QColor disc = shot.pixelColor(centre + QPoint(0, 23));
+            QVERIFY2(contrast(ring, RoundButton::backingRing) < 1.2, name);
+            QVERIFY2(contrast(disc, RoundButton::backingFill) < 1.2, name);
+            // Whatever lies around the button, the ring or the disc stands out from it.
+            for (const QPoint &outside :
+                 {QPoint(at.left() - 2, centre.y()), QPoint(at.right() + 2, centre.y()),
+                  QPoint(centre.x(), at.top() - 2), QPoint(centre.x(), at.bottom() + 2)}) {
+                if (!shot.rect().contains(outside))
+                    continue;
+                const QColor around = shot.pixelColor(outside);
+                QVERIFY2(
+                    std::max(contrast(ring, around), contrast(disc, around)) >= 3,
+                    qPrintable(
+                        QStringLiteral("%1 against %2").arg(QLatin1String(name), around.name())));
+            }
+        }
+    }
+
+    void menuButtonStandsAboveTheNotice()
+    {
+        m_fx.start(m_fx.preferencesFile(""), {}, QSize(480, 720));
+        QVERIFY(!QTest::currentTestFailed());
+        const QRect resting = button("menuButton")->geometry();
+        toolkit::Scaffold *frame = _scaffoldKey;
+        QVERIFY(frame);
+        frame->showNotice(QStringLiteral("Доступна новая версия"), 60000);
+        const QWidget *notice = frame->findChild<QWidget *>(QStringLiteral("bottomNotice"));
+        QVERIFY(notice->isVisible());
+        QCOMPARE(button("menuButton")->geometry(), resting.translated(0, -notice->height()));
+        QVERIFY(button("menuButton")->geometry().bottom() < notice->y());
+
+        // A rebuild while the notice shows places the new button above it too.
+        const int builds = m_fx.state()->buildCount();
+        m_fx.state()->markNeedsBuild();
+        QTRY_COMPARE(m_fx.state()->buildCount(), builds + 1);
+        QCOMPARE(button("menuButton")->geometry(), resting.translated(0, -notice->height()));
+
+        // Back in place when it goes.
+        frame->showNotice(QStringLiteral("Доступна новая версия"), 1);
+        QTRY_VERIFY(!notice->isVisible());
+        QCOMPARE(button("menuButton")->geometry(), resting);
+        QCOMPARE(frame->noticeLift(), 0);
+    }
+
+    void aNewUsersFirstKeysPressNoButton()
+    {
+        m_fx.start(m_fx.preferencesFile(""), {}, QSize(1000, 700));
+        QVERIFY(!QTest::currentTestFailed());
+        QVERIFY(button("removeBannerButton"));
+        QWidget *focused = QApplication::focusWidget();
+        QVERIFY(focused);
+        QCOMPARE(focused->objectName(), QStringLiteral("forecastColumn"));
+        for (const RoundButton *b : m_fx.state()->findChildren<RoundButton *>())
+            QVERIFY2(!toolkit::showsFocusRing(b), qPrintable(b->objectName()));
+
+        for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter})
+            QTest::keyClick(QApplication::focusWidget(), key);
+        QVERIFY(!adsRemoved);
+        QVERIFY(button("removeBannerButton"));
+
+        // The keyboard in use: Tab reaches the buttons, and the focused one shows its ring.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        auto *reached = qobject_cast<RoundButton *>(QApplication::focusWidget());
+        QVERIFY(reached);
+        QVERIFY(toolkit::showsFocusRing(reached));
+    }
+
+    void enterPressesTheFocusedButton_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Space") << int(Qt::Key_Space);
+        QTest::newRow("Return") << int(Qt::Key_Return);
+        QTest::newRow("Enter") << int(Qt::Key_Enter);
+    }
+
+    void enterPressesTheFocusedButton()
+    {
+        QFETCH(int, key);
+        m_fx.start(m_fx.preferencesFile("favorites=\"[3]\"\n"));
+        QVERIFY(!QTest::currentTestFailed());
+        QVERIFY(!isFavorieCity(cityId));
+        button("favoriteButton")->setFocus(Qt::TabFocusReason);
+        const int builds = m_fx.state()->buildCount();
+        QTest::keyClick(button("favoriteButton"), Qt::Key(key));
+        QTRY_COMPARE(m_fx.state()->buildCount(), builds + 1);
+        QVERIFY(isFavorieCity(cityId));
     }
 
     void stepButtonsNeedTwoFavourites_data()

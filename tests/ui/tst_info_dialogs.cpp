@@ -1,10 +1,14 @@
 #include "core/appstate.h"
+#include "core/citycatalogue.h"
 #include "core/global.h"
 #include "core/linksettings.h"
 #include "dialogs/aboutdialog.h"
+#include "dialogs/cityselectiondialog.h"
 #include "dialogs/gesturehelpdialog.h"
 #include "dialogs/legenddialog.h"
 #include "dialogs/linkline.h"
+#include "dialogs/mainmenu.h"
+#include "dialogs/menurowtext.h"
 #include "home/myhomepagestate.h"
 #include "home/screenvalues.h"
 #include "quick_text.h"
@@ -16,6 +20,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QFile>
 #include <QFutureInterface>
 #include <QLabel>
 #include <QMouseEvent>
@@ -62,6 +67,45 @@ private:
     static int gapBetween(const QWidget *above, const QWidget *below)
     {
         return below->y() - (above->y() + above->height());
+    }
+
+    /// The first part of `dialog` that is cut off where no scrolling brings it into view, as a
+    /// description; empty when everything can be seen.
+    static QString unreachablePart(const toolkit::ModalDialog *dialog)
+    {
+        const QWidget *card = dialog->card();
+        if (!dialog->rect().contains(card->geometry()))
+            return QStringLiteral("the card lies outside the window");
+        const auto describe = [](const QWidget *w) {
+            return QStringLiteral("%1 %2 at (%3, %4) %5x%6")
+                .arg(QString::fromLatin1(w->metaObject()->className()), w->objectName())
+                .arg(w->x())
+                .arg(w->y())
+                .arg(w->width())
+                .arg(w->height());
+        };
+        for (const QWidget *w : card->findChildren<QWidget *>()) {
+            if (!w->isVisibleTo(card) || w->size().isEmpty())
+                continue;
+            const toolkit::ScrollView *scroll = nullptr;
+            for (const QWidget *up = w->parentWidget(); up && up != card; up = up->parentWidget())
+                if (const auto *view = qobject_cast<const toolkit::ScrollView *>(up))
+                    scroll = view;
+            if (scroll && scroll->widget() && scroll->widget()->isAncestorOf(w)) {
+                // Inside scrolled content: within the content, which scrolls only vertically.
+                const QWidget *content = scroll->widget();
+                if (!content->rect().contains(QRect(w->mapTo(content, QPoint()), w->size())))
+                    return describe(w) + QStringLiteral(" sticks out of the scrolled content");
+                if (content->width() > scroll->viewport()->width())
+                    return describe(w) + QStringLiteral(" in content wider than its view");
+                if (content->height() - scroll->viewport()->height() >
+                    scroll->verticalScrollBar()->maximum())
+                    return describe(w) + QStringLiteral(" below the end of the scrolling");
+            } else if (!card->rect().contains(QRect(w->mapTo(card, QPoint()), w->size()))) {
+                return describe(w) + QStringLiteral(" is cut off by the card");
+            }
+        }
+        return {};
     }
 
     static void sendMouse(QWidget *target, QEvent::Type type, QPointF at, Qt::MouseButtons buttons)
@@ -169,7 +213,9 @@ private slots:
             if (candidate->findChild<QLabel *>(QStringLiteral("linkLabel"))->text() == label)
                 line = candidate;
         QVERIFY(line);
-        QCOMPARE(line->address()->text(), shown);
+        QCOMPARE(line->address()->accessibleName(), shown);
+        // Shown as it is, with places to wrap in a narrow window.
+        QCOMPARE(line->address()->text().remove(QChar(0x200B)), shown);
         QCOMPARE(line->address()->palette().color(QPalette::WindowText), toolkit::theme::blue);
         QVERIFY(line->address()->font().underline());
         QCOMPARE(line->address()->cursor().shape(), Qt::PointingHandCursor);
@@ -191,7 +237,7 @@ private slots:
         QPointer<toolkit::ModalDialog> dialog = AboutDialog::open(m_window.get(), "1", links);
         LinkLine *web = nullptr;
         for (LinkLine *candidate : dialog->findChildren<LinkLine *>())
-            if (candidate->address()->text() == links.webVersionAbout)
+            if (candidate->address()->accessibleName() == links.webVersionAbout)
                 web = candidate;
         QVERIFY(web);
         QTest::mouseClick(web->address(), Qt::LeftButton);
@@ -237,11 +283,71 @@ private slots:
         QVERIFY(view->verticalScrollBar()->maximum() > 0);
     }
 
+    void everyDialogCanBeSeenWholeInASmallWindow_data()
+    {
+        QTest::addColumn<QString>("dialog");
+        QTest::addColumn<QSize>("window");
+        for (const QSize size : {QSize(360, 420), QSize(800, 560)}) {
+            for (const char *dialog : {"main menu", "main menu, banner removed", "about",
+                                       "gesture help", "legend", "city selection"}) {
+                QTest::addRow("%s, %dx%d", dialog, size.width(), size.height())
+                    << QString::fromLatin1(dialog) << size;
+            }
+        }
+    }
+
+    void everyDialogCanBeSeenWholeInASmallWindow()
+    {
+        QFETCH(QString, dialog);
+        QFETCH(QSize, window);
+        showWindow(window);
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        adsRemoved = dialog.endsWith(QStringLiteral("banner removed"));
+        toolkit::ModalDialog *open = nullptr;
+        if (dialog.startsWith(QStringLiteral("main menu"))) {
+            open = MainMenu::open(m_window.get(), HomeHooks{});
+        } else if (dialog == QStringLiteral("about")) {
+            open = AboutDialog::open(m_window.get(), QStringLiteral("1.0.0"));
+        } else if (dialog == QStringLiteral("gesture help")) {
+            open = GestureHelpDialog::open(m_window.get());
+        } else if (dialog == QStringLiteral("legend")) {
+            open = LegendDialog::open(
+                m_window.get(), QImage(QStringLiteral(":/assets/images/leg_um_ru_cbase_256.png")));
+        } else {
+            QFile cities(QStringLiteral(":/assets/cities.json"));
+            QVERIFY(cities.open(QIODevice::ReadOnly));
+            open = CitySelectionDialog::open(m_window.get(),
+                                             decodeCitiesDocument(cities.readAll()).document, {},
+                                             [](const CityRecord &) {});
+        }
+        QVERIFY(open && open->isVisible());
+        // Laid out as shown.
+        QCoreApplication::sendPostedEvents();
+        QTRY_COMPARE(unreachablePart(open), QString());
+        // The menu opens at its first row.
+        if (dialog.startsWith(QStringLiteral("main menu")))
+            QCOMPARE(open->findChild<toolkit::ScrollView *>()->verticalScrollBar()->value(), 0);
+
+        // Every button and row keeps its height; rows never overlap.
+        const QList<QAbstractButton *> buttons = open->card()->findChildren<QAbstractButton *>();
+        for (const QAbstractButton *button : buttons) {
+            if (button->isVisibleTo(open))
+                QVERIFY2(button->height() >= button->minimumSizeHint().height(),
+                         qPrintable(button->objectName()));
+        }
+        const QList<MenuRowText *> rows = open->card()->findChildren<MenuRowText *>();
+        for (qsizetype i = 1; i < rows.size(); ++i) {
+            QCOMPARE(rows[i]->height(), int(menuHeight));
+            QVERIFY(rows[i]->y() >= rows[i - 1]->y() + rows[i - 1]->height());
+        }
+        adsRemoved = false;
+    }
+
     void gestureHelpLayout()
     {
         toolkit::ModalDialog *dialog = GestureHelpDialog::open(m_window.get());
         QVERIFY(dialog->isVisible());
-        QVERIFY(!dialog->findChild<toolkit::ScrollView *>());
+        QVERIFY(dialog->findChild<toolkit::ScrollView *>()); // in a low window it scrolls
         QCOMPARE(dialog->shape().lineWidth, dlgShape.lineWidth);
 
         QWidget *picture = dialog->findChild<QWidget *>(QStringLiteral("infoPicture"));
@@ -303,7 +409,7 @@ private slots:
 
         // Zoom in with the wheel, then drag: the picture pans and the dialog stays.
         const QPointF centre = QRectF(view->rect()).center();
-        QWheelEvent wheel(centre, view->mapToGlobal(centre), QPoint(), QPoint(0, 240), Qt::NoButton,
+        QWheelEvent wheel(centre, view->mapToGlobal(centre), QPoint(), QPoint(0, 480), Qt::NoButton,
                           Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(view, &wheel);
         QVERIFY(view->transformState().scale() > 1.5);

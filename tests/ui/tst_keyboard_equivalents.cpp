@@ -102,6 +102,11 @@ private slots:
                 0.5);
         press(Qt::Key_Plus, Qt::ControlModifier);
         QCOMPARE(scale(), DesktopShortcuts::zoomStep * DesktopShortcuts::zoomStep);
+        // Ctrl++ typed on a keyboard whose plus is the shifted equals key.
+        press(Qt::Key_Plus, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(scale(), DesktopShortcuts::zoomStep * DesktopShortcuts::zoomStep *
+                              DesktopShortcuts::zoomStep);
+        press(Qt::Key_Minus, Qt::ControlModifier);
         press(Qt::Key_Minus, Qt::ControlModifier);
         QCOMPARE(scale(), DesktopShortcuts::zoomStep);
         for (int i = 0; i < 20; ++i)
@@ -125,7 +130,7 @@ private slots:
         QWheelEvent wheel(at, chart()->mapToGlobal(at), QPoint(0, 120), QPoint(0, 120),
                           Qt::NoButton, Qt::ControlModifier, Qt::ScrollUpdate, false);
         QApplication::sendEvent(chart(), &wheel);
-        QVERIFY(qAbs(chart()->transformState().scale() - std::exp(120.0 / 200.0)) < 1e-9);
+        QVERIFY(qAbs(chart()->transformState().scale() - 1.2) < 1e-9);
     }
 
     void arrowsPanAZoomedChart()

@@ -6,6 +6,8 @@
 #include <QTest>
 #include <QWidget>
 
+#include <algorithm>
+
 using namespace nubeska;
 
 using Rects = QList<QRect>;
@@ -28,37 +30,67 @@ private slots:
     {
         QTest::addColumn<std::optional<QRect>>("saved");
         QTest::addColumn<Rects>("screens");
+        QTest::addColumn<QMargins>("frame");
         QTest::addColumn<QRect>("expected");
         const QRect primary(0, 0, 1920, 1050);
         const QRect right(1920, 0, 1280, 1000);
         const Rects one{primary};
         const Rects two{primary, right};
+        const QMargins none;
         QTest::newRow("first run: the first size, centred")
-            << std::optional<QRect>() << one << QRect(460, 175, 1000, 700);
+            << std::optional<QRect>() << one << none << QRect(460, 175, 1000, 700);
         QTest::newRow("first run on a small screen: fits it")
-            << std::optional<QRect>() << Rects{QRect(0, 0, 800, 560)} << QRect(0, 0, 800, 560);
+            << std::optional<QRect>() << Rects{QRect(0, 0, 800, 560)} << none
+            << QRect(0, 0, 800, 560);
         QTest::newRow("kept where it was")
-            << std::optional(QRect(100, 80, 700, 900)) << one << QRect(100, 80, 700, 900);
-        QTest::newRow("partly off the edge, enough on screen")
-            << std::optional(QRect(1700, 500, 800, 600)) << one << QRect(1700, 500, 800, 600);
-        QTest::newRow("on the second screen")
-            << std::optional(QRect(2000, 100, 800, 600)) << two << QRect(2000, 100, 800, 600);
+            << std::optional(QRect(100, 80, 700, 900)) << one << none << QRect(100, 80, 700, 900);
+        QTest::newRow("partly off the edge, enough on screen: moved in")
+            << std::optional(QRect(1700, 500, 800, 600)) << one << none
+            << QRect(1120, 450, 800, 600);
+        QTest::newRow("on the second screen") << std::optional(QRect(2000, 100, 800, 600)) << two
+                                              << none << QRect(2000, 100, 800, 600);
         QTest::newRow("second screen gone: back on the primary")
-            << std::optional(QRect(2000, 100, 800, 600)) << one << QRect(560, 225, 800, 600);
+            << std::optional(QRect(2000, 100, 800, 600)) << one << none
+            << QRect(560, 225, 800, 600);
         QTest::newRow("a sliver on screen only: back on the primary")
-            << std::optional(QRect(1900, 1000, 800, 600)) << one << QRect(560, 225, 800, 600);
+            << std::optional(QRect(1900, 1000, 800, 600)) << one << none
+            << QRect(560, 225, 800, 600);
         QTest::newRow("far away, huge: centred and no larger than the screen")
-            << std::optional(QRect(-9000, -9000, 4000, 3000)) << one << QRect(0, 0, 1920, 1050);
+            << std::optional(QRect(-9000, -9000, 4000, 3000)) << one << none
+            << QRect(0, 0, 1920, 1050);
         QTest::newRow("title bar above the screen: moved down")
-            << std::optional(QRect(100, -40, 800, 600)) << one << QRect(100, 0, 800, 600);
+            << std::optional(QRect(100, -40, 800, 600)) << one << none << QRect(100, 0, 800, 600);
+
+        // With the frame: the title bar above the window and the borders lie on the screen too.
+        const QMargins frame = WindowMemory::assumedFrame;
+        const QRect laptop(0, 0, 1366, 740); // 1366x768 less a panel
+        QTest::newRow("tall window kept on a larger screen, now on a laptop's")
+            << std::optional(QRect(300, 100, 600, 900)) << Rects{laptop} << frame
+            << QRect(300, frame.top(), 600, 740 - frame.top() - frame.bottom());
+        QTest::newRow("near the right edge of a wider screen: moved left, not shrunk")
+            << std::optional(QRect(1000, 100, 600, 500)) << Rects{laptop} << frame
+            << QRect(1366 - frame.right() - 600, 100, 600, 500);
+        QTest::newRow("title bar just above the top: moved down by it")
+            << std::optional(QRect(100, 10, 800, 600)) << Rects{laptop} << frame
+            << QRect(100, frame.top(), 800, 600);
+        QTest::newRow("first run on a small screen, framed")
+            << std::optional<QRect>() << Rects{QRect(0, 0, 800, 560)} << frame
+            << QRect(frame.left(), frame.top(), 800 - frame.left() - frame.right(),
+                     560 - frame.top() - frame.bottom());
     }
 
     void placement()
     {
         QFETCH(std::optional<QRect>, saved);
         QFETCH(Rects, screens);
+        QFETCH(QMargins, frame);
         QFETCH(QRect, expected);
-        QCOMPARE(WindowMemory::placement(saved, screens, screens.first()), expected);
+        const QRect placed = WindowMemory::placement(saved, screens, screens.first(), frame);
+        QCOMPARE(placed, expected);
+        // The whole window, frame included, lies on one screen.
+        const QRect framed = placed.marginsAdded(frame);
+        QVERIFY(std::any_of(screens.cbegin(), screens.cend(),
+                            [&](const QRect &screen) { return screen.contains(framed); }));
     }
 
     void fileFollowsXdgStateHome()
@@ -142,8 +174,12 @@ private slots:
         auto *memory = new WindowMemory(&window, file);
         QVERIFY(!memory->read());
         memory->restore();
-        QCOMPARE(window.size(), WindowMemory::defaultSize.boundedTo(
-                                    QGuiApplication::primaryScreen()->availableGeometry().size()));
+        // The first size, as far as the screen's free area holds it with the window's frame.
+        QCOMPARE(window.size(),
+                 WindowMemory::defaultSize.boundedTo(QGuiApplication::primaryScreen()
+                                                         ->availableGeometry()
+                                                         .marginsRemoved(WindowMemory::assumedFrame)
+                                                         .size()));
     }
 
     void preferenceFileIsLeftAlone()

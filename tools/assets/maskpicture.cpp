@@ -11,7 +11,8 @@ namespace assetpictures {
 
 namespace {
 
-const QColor Backing(255, 255, 255, 245); // light; the chart's own title barely shows through
+// Opaque: the chart's own title must not show through beside the Russian one, even zoomed in.
+const QColor Backing(255, 255, 255);
 const QColor CaptionInk = chartcolours::Ink;
 constexpr int TextInset = 2; // where the chart starts its own title in the caption row
 constexpr int BackingPad = 4;

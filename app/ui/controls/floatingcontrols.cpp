@@ -3,8 +3,10 @@
 #include "core/appstate.h"
 #include "core/citycatalogue.h"
 #include "desktop/keytable.h"
+#include "home/homebody.h"
 #include "home/screenvalues.h"
 #include "toolkit/roundbutton.h"
+#include "toolkit/scaffold.h"
 #include "toolkit/theme.h"
 
 #include <algorithm>
@@ -20,6 +22,14 @@ void makeBare(toolkit::RoundButton *button)
 {
     button->setFill(Qt::transparent);
     button->setElevated(false);
+}
+
+/// A bare button whose icon has the body's own colour: a backing keeps it visible on the blue
+/// body, on the chart and on the legend.
+void makeBareOnBacking(toolkit::RoundButton *button)
+{
+    makeBare(button);
+    button->setBacking(true);
 }
 
 } // namespace
@@ -82,18 +92,25 @@ void FloatingControls::build(const QSizeF &screen)
                      {w - 20 - side, h - 20 - side});
     menu->setIcon({QStringLiteral("menu"), 24, toolkit::theme::onPrimaryContainer});
     connect(menu, &QAbstractButton::clicked, this, [this] { m_hooks.menuMain(); });
+    // The layer is the frame's: while its bottom notice shows, the menu button stands above it.
+    if (auto *frame = qobject_cast<toolkit::Scaffold *>(m_layer->parentWidget()))
+        frame->liftAboveNotice(menu);
 
     if (favorites.size() >= 2) {
         const int top = qRound((screen.height() - side) / 2);
         const auto step = [this](FavoriteStep direction) {
             m_hooks.setState([&] { stepToFavorite(direction, m_hooks.savePreferences); });
         };
+        // 30 from the forecast column's left edge: in landscape the legend column lies left of
+        // it, and an arrow on the legend would hide its text.
+        const bool landscape = w > h; // as the home screen decides at its build
+        const int columnLeft = splitColumns(QSize(w, h), landscape).second.left();
         auto *previous = add(
             QStringLiteral("previousFavoriteButton"),
             QStringLiteral("Предыдущий фаворит (%1)").arg(keyName(KeyCommand::PreviousFavorite)),
-            {30, top});
+            {columnLeft + 30, top});
         previous->setIcon({QStringLiteral("arrow_circle_left_outlined"), 50, toolkit::theme::blue});
-        makeBare(previous);
+        makeBareOnBacking(previous);
         connect(previous, &QAbstractButton::clicked, this,
                 [step] { step(FavoriteStep::Previous); });
 
@@ -102,7 +119,7 @@ void FloatingControls::build(const QSizeF &screen)
                 QStringLiteral("Следующий фаворит (%1)").arg(keyName(KeyCommand::NextFavorite)),
                 {w - side, top});
         next->setIcon({QStringLiteral("arrow_circle_right_outlined"), 50, toolkit::theme::blue});
-        makeBare(next);
+        makeBareOnBacking(next);
         connect(next, &QAbstractButton::clicked, this, [step] { step(FavoriteStep::Next); });
     }
 

@@ -18,8 +18,9 @@ namespace nubeska {
 /// The round buttons floating over the home screen, made anew at every build from the
 /// application state, later ones above earlier ones:
 ///   menu (always), bottom right, 20 from both edges;
-///   previous and next favourite (two favourites or more), centred vertically, 30 from the left
-///   edge and against the right edge;
+///   previous and next favourite (two favourites or more), on a backing, centred vertically, 30
+///   from the forecast column's left edge (right of the legend in landscape) and against the
+///   right edge;
 ///   the favourite star (always), against the right edge, its top 45 below the top with the
 ///   banner removed and H / 6 + 40 below it otherwise;
 ///   banner removal (while the banner is shown), against the right edge, its top at H / 18 + 20.

@@ -21,9 +21,12 @@ const QList<KeyTableLine> &keyTable()
     static const QList<KeyTableLine> table{
         {{{K::Reload, {S(Qt::Key_F5), S(Qt::CTRL | Qt::Key_R)}, QStringLiteral("F5, Ctrl+R")}},
          QStringLiteral("обновить прогноз погоды")},
+        // Ctrl++ typed as Ctrl+Shift+= comes as plus with Ctrl and Shift; X11 also offers it as
+        // Ctrl+Shift+= and Ctrl++, so a shortcut for Ctrl+Shift+= as well would make the press
+        // ambiguous, and Qt runs neither.
         {{{K::ZoomIn,
            {S(Qt::CTRL | Qt::Key_Plus), S(Qt::CTRL | Qt::Key_Equal),
-            S(Qt::CTRL | Qt::SHIFT | Qt::Key_Equal)},
+            S(Qt::CTRL | Qt::SHIFT | Qt::Key_Plus)},
            QStringLiteral("Ctrl+плюс"),
            false,
            true},

@@ -9,6 +9,8 @@
 #include <QSettings>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace nubeska {
 
 namespace {
@@ -19,11 +21,26 @@ const QString keyWidth = QStringLiteral("width");
 const QString keyHeight = QStringLiteral("height");
 const QString keyMaximized = QStringLiteral("maximized");
 
-QRect centredIn(QSize size, const QRect &area)
+/// `inner` (without its frame) no larger than `area` allows with the frame around it, and
+/// moved in as far as needed for the framed window to lie wholly inside `area`.
+QRect fittedInto(const QRect &inner, const QRect &area, const QMargins &frame)
 {
-    size = size.boundedTo(area.size());
-    return {area.x() + (area.width() - size.width()) / 2,
-            area.y() + (area.height() - size.height()) / 2, size.width(), size.height()};
+    const QRect room = area.marginsRemoved(frame);
+    const QSize size = inner.size().boundedTo(room.size().expandedTo(QSize(1, 1)));
+    const int x =
+        std::clamp(inner.x(), room.left(), std::max(room.left(), room.right() + 1 - size.width()));
+    const int y =
+        std::clamp(inner.y(), room.top(), std::max(room.top(), room.bottom() + 1 - size.height()));
+    return {QPoint(x, y), size};
+}
+
+QRect centredIn(QSize size, const QRect &area, const QMargins &frame)
+{
+    const QRect room = area.marginsRemoved(frame);
+    size = size.boundedTo(room.size().expandedTo(QSize(1, 1)));
+    return fittedInto({room.x() + (room.width() - size.width()) / 2,
+                       room.y() + (room.height() - size.height()) / 2, size.width(), size.height()},
+                      area, frame);
 }
 
 } // namespace
@@ -38,24 +55,21 @@ QString WindowMemory::defaultFile()
 }
 
 QRect WindowMemory::placement(const std::optional<QRect> &saved, const QList<QRect> &available,
-                              const QRect &primary)
+                              const QRect &primary, const QMargins &frame)
 {
     if (saved && saved->isValid()) {
         for (const QRect &area : available) {
             const QRect seen = saved->intersected(area);
             if (seen.width() >= minimumVisible.width() &&
                 seen.height() >= minimumVisible.height()) {
-                // Kept where it was, but no larger than that screen.
-                QRect kept(saved->topLeft(), saved->size().boundedTo(area.size()));
-                // Its top edge (the title bar) stays reachable.
-                if (kept.top() < area.top())
-                    kept.moveTop(area.top());
-                return kept;
+                // Where it was as far as that screen allows: a screen smaller than the one it
+                // was kept on moves it in, and shrinks it only where it is too large.
+                return fittedInto(*saved, area, frame);
             }
         }
-        return centredIn(saved->size(), primary);
+        return centredIn(saved->size(), primary, frame);
     }
-    return centredIn(defaultSize, primary);
+    return centredIn(defaultSize, primary, frame);
 }
 
 WindowMemory::WindowMemory(QWidget *window, QString file)

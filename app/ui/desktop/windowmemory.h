@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QMargins>
 #include <QObject>
 #include <QPointer>
 #include <QRect>
@@ -35,11 +36,18 @@ public:
 
     [[nodiscard]] static QString defaultFile();
 
+    /// The window manager's frame around the window (title bar above), as assumed before the
+    /// window is first shown and the real one is known.
+    static constexpr QMargins assumedFrame{4, 32, 4, 4};
+
     /// Where a window kept at `saved` opens, given the screens' available areas and the
-    /// primary one's: where it was, when enough of it lies on one of them; otherwise centred on
-    /// the primary screen. Its size never exceeds the area of the screen it opens on.
+    /// primary one's: on the screen where enough of it lies, else centred on the primary screen;
+    /// in either case, frame and title bar included, wholly inside that screen's area, shrunk
+    /// only as far as needed and otherwise moved in. `saved` and the result are the geometry
+    /// without the frame.
     [[nodiscard]] static QRect placement(const std::optional<QRect> &saved,
-                                         const QList<QRect> &available, const QRect &primary);
+                                         const QList<QRect> &available, const QRect &primary,
+                                         const QMargins &frame = assumedFrame);
 
     /// Keeps the place of `window` in `file`; its place is written when it closes and when the
     /// application quits.

@@ -12,12 +12,27 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace nubeska {
 
 namespace {
 
 constexpr int gap = 20;
 constexpr int qrSide = 256;
+
+/// The QR code: square, qrSide wide where the dialog has room for it and narrower where it has
+/// not, so it is always whole (and readable) in a small window.
+class QrPicture : public toolkit::StretchedPicture
+{
+public:
+    using StretchedPicture::StretchedPicture;
+
+    [[nodiscard]] QSize sizeHint() const override { return {qrSide, qrSide}; }
+    [[nodiscard]] QSize minimumSizeHint() const override { return {qrSide / 2, qrSide / 2}; }
+    [[nodiscard]] bool hasHeightForWidth() const override { return true; }
+    [[nodiscard]] int heightForWidth(int width) const override { return std::min(width, qrSide); }
+};
 
 } // namespace
 
@@ -47,10 +62,12 @@ toolkit::ModalDialog *AboutDialog::open(QWidget *window, const QString &version,
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addSpacing(gap);
-    auto *qr = new toolkit::StretchedPicture(
-        QImage(QStringLiteral(":/assets/images/qrcode-transp.png")), column);
+    auto *qr = new QrPicture(QImage(QStringLiteral(":/assets/images/qrcode-transp.png")), column);
     qr->setObjectName(QStringLiteral("qrCode"));
-    qr->setFixedSize(qrSide, qrSide);
+    qr->setMaximumSize(qrSide, qrSide);
+    QSizePolicy square(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    square.setHeightForWidth(true);
+    qr->setSizePolicy(square);
     layout->addWidget(qr, 0, Qt::AlignHCenter);
     layout->addSpacing(gap);
     auto *text = new quick_text::QuickText(aboutText(version), column);

@@ -4,6 +4,7 @@
 #include "home/screenvalues.h"
 #include "quick_text.h"
 #include "toolkit/modaldialog.h"
+#include "toolkit/scrollview.h"
 #include "toolkit/stretchedpicture.h"
 #include "toolkit/theme.h"
 
@@ -77,7 +78,8 @@ toolkit::ModalDialog *GestureHelpDialog::open(QWidget *window)
     layout->addWidget(ok, 0, Qt::AlignRight);
     QObject::connect(ok, &QPushButton::clicked, dialog, &toolkit::ModalDialog::dismiss);
 
-    dialog->setContent(column);
+    // In a small window the help scrolls, its key block and its button included.
+    dialog->setContent(new toolkit::ScrollView(column));
     dialog->open();
     return dialog;
 }

@@ -9,10 +9,28 @@
 
 namespace nubeska {
 
+namespace {
+
+/// `address` with a break allowed (a zero-width space) after each of its separators, so a
+/// long address wraps there in a narrow window instead of running past the edge.
+QString breakable(const QString &address)
+{
+    QString shown;
+    for (const QChar c : address) {
+        shown += c;
+        if (c == QLatin1Char('/') || c == QLatin1Char('.') || c == QLatin1Char('@') ||
+            c == QLatin1Char('?') || c == QLatin1Char('&'))
+            shown += QChar(0x200B);
+    }
+    return shown;
+}
+
+} // namespace
+
 LinkLine::LinkLine(const QString &label, const QString &address, std::function<void()> onTap,
                    QWidget *parent)
     : QWidget(parent)
-    , m_address(new QLabel(address, this))
+    , m_address(new QLabel(breakable(address), this))
     , m_onTap(std::move(onTap))
 {
     auto *prefix = new QLabel(label, this);
@@ -25,6 +43,8 @@ LinkLine::LinkLine(const QString &label, const QString &address, std::function<v
 
     m_address->setObjectName(QStringLiteral("linkAddress"));
     m_address->setTextFormat(Qt::PlainText);
+    m_address->setWordWrap(true);
+    m_address->setAccessibleName(address);
     QPalette blue = m_address->palette();
     blue.setColor(QPalette::WindowText, toolkit::theme::blue);
     m_address->setPalette(blue);
@@ -38,9 +58,8 @@ LinkLine::LinkLine(const QString &label, const QString &address, std::function<v
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    row->addWidget(prefix);
-    row->addWidget(m_address);
-    row->addStretch(1);
+    row->addWidget(prefix, 0, Qt::AlignTop);
+    row->addWidget(m_address, 1);
 }
 
 bool LinkLine::eventFilter(QObject *watched, QEvent *event)

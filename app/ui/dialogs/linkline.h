@@ -17,7 +17,8 @@ public:
     LinkLine(const QString &label, const QString &address, std::function<void()> onTap,
              QWidget *parent = nullptr);
 
-    /// The address run.
+    /// The address run. Its text may hold zero-width spaces, where it can wrap; the address
+    /// itself is its accessible name.
     [[nodiscard]] QLabel *address() const { return m_address; }
 
 protected:

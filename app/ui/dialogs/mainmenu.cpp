@@ -8,6 +8,7 @@
 #include "menurowtext.h"
 #include "menutable.h"
 #include "toolkit/modaldialog.h"
+#include "toolkit/scrollview.h"
 #include "toolkit/theme.h"
 
 #include <QPointer>
@@ -77,7 +78,9 @@ toolkit::ModalDialog *MainMenu::open(QWidget *window, const HomeHooks &hooks)
            openLink(links.downloadPageMenu));
     addRow(QStringLiteral("info_outline"), QStringLiteral(" О программе"), blue, hooks.showAbout);
 
-    dialog->setContent(table);
+    // The rows keep their height and scroll in a window too low for all of them; the button
+    // stays below them in view.
+    dialog->setContent(new toolkit::ScrollView(table));
     dialog->addAction(QStringLiteral("ОК"))->setObjectName(QStringLiteral("okButton"));
     dialog->open();
     table->setFocus(Qt::OtherFocusReason); // the arrow keys reach the rows at once

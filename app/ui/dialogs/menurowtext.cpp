@@ -1,8 +1,10 @@
 #include "menurowtext.h"
 
 #include "home/screenvalues.h"
+#include "toolkit/focusring.h"
 #include "toolkit/theme.h"
 
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPainter>
 
@@ -13,7 +15,11 @@ MenuRowText::MenuRowText(const QString &label, const QColor &color, QWidget *par
     , m_color(color)
 {
     setText(label);
-    setFixedSize(sizeHint());
+    // 250 wide where the dialog has room; narrower, with the label shortened (and whole in its
+    // tooltip), in a window too narrow for that, so no row runs past the dialog's edge.
+    setFixedHeight(sizeHint().height());
+    setMinimumWidth(cellWidth / 3);
+    setMaximumWidth(cellWidth);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_TranslucentBackground);
@@ -34,10 +40,11 @@ void MenuRowText::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     // Feedback in the label's colour: a light wash on hover or focus, a stronger one while down.
+    const bool ring = toolkit::showsFocusRing(this);
     int alpha = 0;
     if (isDown())
         alpha = 60;
-    else if (hasFocus())
+    else if (ring)
         alpha = 36;
     else if (m_hovered)
         alpha = 20;
@@ -48,8 +55,9 @@ void MenuRowText::paintEvent(QPaintEvent *)
         painter.setBrush(wash);
         painter.drawRoundedRect(QRectF(rect()), 4, 4);
     }
-    // The keyboard focus also shows as a ring, so it is seen whatever the row's colour.
-    if (hasFocus()) {
+    // The keyboard focus also shows as a ring, so it is seen whatever the row's colour; both only
+    // once the keyboard is in use.
+    if (ring) {
         painter.setPen(QPen(m_color, 1.5));
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), 4, 4);
@@ -60,8 +68,24 @@ void MenuRowText::paintEvent(QPaintEvent *)
     painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, label);
 }
 
+void MenuRowText::focusInEvent(QFocusEvent *event)
+{
+    if (toolkit::isKeyboardFocusReason(event->reason()))
+        toolkit::noteKeyboardUse(this);
+    QAbstractButton::focusInEvent(event);
+}
+
+void MenuRowText::resizeEvent(QResizeEvent *event)
+{
+    QAbstractButton::resizeEvent(event);
+    // Only a shortened label has a tooltip: it shows the whole label.
+    const bool shortened = fontMetrics().horizontalAdvance(text()) > width();
+    setToolTip(shortened ? text().trimmed() : QString());
+}
+
 void MenuRowText::keyPressEvent(QKeyEvent *event)
 {
+    toolkit::noteKeyboardUse(this);
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:

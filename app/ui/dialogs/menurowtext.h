@@ -5,7 +5,8 @@
 
 namespace nubeska {
 
-/// The text cell of a menu row: a transparent box 250 wide and `menuHeight` high holding its
+/// The text cell of a menu row: a transparent box 250 wide (less in a narrow window, the label
+/// then shortened) and `menuHeight` high holding its
 /// label left-aligned and vertically centred, bold, in the row's colour, at the size of the
 /// dialog's content text. The whole box is the tap target, with the hand pointer and press
 /// feedback; it takes the keyboard focus and is pressed with Enter, Return or Space.
@@ -22,6 +23,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;

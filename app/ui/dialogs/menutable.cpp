@@ -1,6 +1,7 @@
 #include "menutable.h"
 
 #include "menurowtext.h"
+#include "toolkit/focusring.h"
 #include "toolkit/theme.h"
 
 #include <QGridLayout>
@@ -37,6 +38,7 @@ MenuRowText *MenuTable::addRow(const QString &iconName, const QString &label, co
 
 void MenuTable::keyPressEvent(QKeyEvent *event)
 {
+    toolkit::noteKeyboardUse(this);
     if (m_texts.isEmpty())
         return QWidget::keyPressEvent(event);
     qsizetype current = -1;

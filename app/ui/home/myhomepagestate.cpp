@@ -87,6 +87,10 @@ MyHomePageState::MyHomePageState(HomeServices services, QWidget *parent)
     m_legendView->setMaxScale(2.0);
 
     m_forecastColumn->setObjectName(QStringLiteral("forecastColumn"));
+    // The keyboard focus starts on the forecast area (where the arrows pan the chart), never on a
+    // button: a first Space or Enter must not press one, least of all one that cannot be undone.
+    m_forecastColumn->setFocusPolicy(Qt::StrongFocus);
+    m_forecastColumn->setAccessibleName(QStringLiteral("Прогноз"));
     m_heading->setObjectName(QStringLiteral("heading"));
     m_heading->setAlignment(Qt::AlignCenter);
     m_heading->setWordWrap(true);
@@ -318,6 +322,8 @@ void MyHomePageState::build()
     }
     m_body->setForecastArea(m_forecastView);
     m_controls->build(*_sceenSize);
+    if (!window()->focusWidget())
+        m_forecastColumn->setFocus(Qt::OtherFocusReason);
 }
 
 void MyHomePageState::resizeEvent(QResizeEvent *event)

@@ -126,6 +126,7 @@ void ModalDialog::setPadding(const QMargins &padding)
 
 void ModalDialog::open()
 {
+    m_focusBefore = QApplication::focusWidget();
     setGeometry(parentWidget()->rect());
     placeCard();
     show();
@@ -139,6 +140,11 @@ void ModalDialog::dismiss()
         return;
     m_dismissed = true;
     Q_EMIT dismissed();
+    // Otherwise the focus would go on to whatever follows the dialog in the window's focus chain,
+    // a button the user never chose.
+    if (m_focusBefore && m_focusBefore != this && !isAncestorOf(m_focusBefore) &&
+        m_focusBefore->isVisible())
+        m_focusBefore->setFocus(Qt::OtherFocusReason);
     close();
 }
 

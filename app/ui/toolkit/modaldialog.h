@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QMargins>
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -47,7 +48,8 @@ public:
 
     /// Shows the dialog above everything else in the window and gives it the focus.
     void open();
-    /// Closes the dialog; it deletes itself afterwards.
+    /// Closes the dialog and gives the focus back to where it was before the dialog opened; the
+    /// dialog deletes itself afterwards.
     void dismiss();
 
     [[nodiscard]] QWidget *card() const { return m_card; }
@@ -73,6 +75,7 @@ private:
     QHBoxLayout *m_actions;
     DialogShape m_shape;
     std::optional<QMargins> m_padding;
+    QPointer<QWidget> m_focusBefore;
     bool m_dismissed = false;
 };
 

@@ -28,10 +28,21 @@ public:
     void setElevated(bool elevated);
     [[nodiscard]] bool isElevated() const;
 
+    /// A disc behind the icon, for a bare icon over backgrounds of its own colour: light inside a
+    /// dark ring, so the button stands out (3:1 at least) on light and dark backgrounds alike.
+    void setBacking(bool backing);
+    [[nodiscard]] bool hasBacking() const { return m_backing; }
+    static const QColor backingFill;
+    static const QColor backingRing;
+
     [[nodiscard]] QSize sizeHint() const override { return {side, side}; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    /// Enter and Return press the button as Space does.
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
 
@@ -39,6 +50,7 @@ private:
     MaterialIcon m_icon;
     QColor m_fill;
     bool m_hovered = false;
+    bool m_backing = false;
 };
 
 } // namespace toolkit

@@ -29,7 +29,10 @@ Scaffold::Scaffold(QWidget *parent)
     m_notice->hide();
 
     m_noticeTimer->setSingleShot(true);
-    connect(m_noticeTimer, &QTimer::timeout, m_notice, &QWidget::hide);
+    connect(m_noticeTimer, &QTimer::timeout, this, [this] {
+        m_notice->hide();
+        layoutChildren();
+    });
     updateFloatingMask();
 }
 
@@ -62,6 +65,25 @@ bool Scaffold::isNoticeVisible() const
 QString Scaffold::noticeText() const
 {
     return m_notice->text();
+}
+
+void Scaffold::liftAboveNotice(QWidget *floating)
+{
+    m_lifted.removeAll(nullptr);
+    if (!floating || m_lifted.contains(floating))
+        return;
+    m_lifted.append(floating);
+    floating->move(floating->x(), floating->y() - m_lift);
+}
+
+void Scaffold::setLift(int lift)
+{
+    if (lift == m_lift)
+        return;
+    m_lifted.removeAll(nullptr);
+    for (const auto &widget : std::as_const(m_lifted))
+        widget->move(widget->x(), widget->y() + m_lift - lift);
+    m_lift = lift;
 }
 
 void Scaffold::resizeEvent(QResizeEvent *event)
@@ -103,6 +125,9 @@ void Scaffold::layoutChildren()
     if (m_notice->isVisible()) {
         const int h = m_notice->heightForWidth(area.width());
         m_notice->setGeometry(0, area.height() - h, area.width(), h);
+        setLift(h);
+    } else {
+        setLift(0);
     }
     if (m_body)
         m_body->lower();

@@ -29,6 +29,13 @@ public:
     [[nodiscard]] bool isNoticeVisible() const;
     [[nodiscard]] QString noticeText() const;
 
+    /// Keeps `floating`, a widget of the floating layer at the bottom, clear of the notice: while
+    /// a notice shows, it stands higher by the notice's height, and it comes back when the notice
+    /// goes.
+    void liftAboveNotice(QWidget *floating);
+    /// How far the widgets kept clear of the notice stand higher now.
+    [[nodiscard]] int noticeLift() const { return m_lift; }
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -36,11 +43,14 @@ protected:
 private:
     void layoutChildren();
     void updateFloatingMask();
+    void setLift(int lift);
 
     QPointer<QWidget> m_body;
     QWidget *m_floating;
     QLabel *m_notice;
     QTimer *m_noticeTimer;
+    QList<QPointer<QWidget>> m_lifted;
+    int m_lift = 0;
 };
 
 } // namespace toolkit

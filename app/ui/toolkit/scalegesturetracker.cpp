@@ -5,6 +5,7 @@ namespace toolkit {
 void ScaleGestureTracker::begin(int pointerCount, const QPointF &focalPoint, qint64 timeMs)
 {
     m_samples.clear();
+    m_beforeLift = {};
     m_active = true;
     m_pointerCount = pointerCount;
     m_scale = 1.0;
@@ -17,6 +18,12 @@ void ScaleGestureTracker::update(int pointerCount, const QPointF &focalPoint, qr
     if (!m_active)
         begin(pointerCount, focalPoint, timeMs);
     if (pointerCount != m_pointerCount) {
+        if (pointerCount < m_pointerCount) {
+            m_beforeLift = estimate(timeMs);
+            m_liftMs = timeMs;
+        } else {
+            m_beforeLift = {};
+        }
         m_samples.clear();
         m_pointerCount = pointerCount;
     }
@@ -28,7 +35,10 @@ ScaleGestureTracker::EndDetails ScaleGestureTracker::end(qint64 timeMs)
 {
     if (!m_active)
         return {};
-    const EndDetails details = estimate(timeMs);
+    // The fingers left over a short while are the tail of the gesture, not one of their own.
+    const bool liftedJustBefore = m_beforeLift.pointerCount > 0 && timeMs - m_liftMs <= horizonMs;
+    const EndDetails details = liftedJustBefore ? m_beforeLift : estimate(timeMs);
+    m_beforeLift = {};
     m_active = false;
     m_samples.clear();
     return details;
@@ -87,7 +97,7 @@ ScaleGestureTracker::EndDetails ScaleGestureTracker::estimate(qint64 releaseMs) 
     }
     if (stt <= 0)
         return {};
-    return {QPointF(stx / stt, sty / stt), sts / stt};
+    return {QPointF(stx / stt, sty / stt), sts / stt, m_pointerCount};
 }
 
 } // namespace toolkit

@@ -14,6 +14,10 @@ namespace toolkit {
 // last 100 ms; a pause of more than 40 ms between samples, or before the release, means the
 // pointers stopped, and a change of the pointer count starts a fresh window (the focal point
 // jumps when a finger is added or lifted).
+//
+// Fingers seldom lift in the same event: when the gesture ends within horizonMs after a finger
+// lifted, the end carries the velocities the gesture had when that finger lifted (with the
+// pointer count it had then).
 class ScaleGestureTracker
 {
 public:
@@ -21,6 +25,7 @@ public:
     {
         QPointF focalVelocity;     // logical px/s, y positive downward
         qreal scaleVelocity = 0.0; // change of the gesture's scale per second
+        int pointerCount = 0;      // the pointers the velocities were measured with
     };
 
     static constexpr qint64 horizonMs = 100;
@@ -50,6 +55,9 @@ private:
     [[nodiscard]] EndDetails estimate(qint64 releaseMs) const;
 
     std::vector<Sample> m_samples;
+    // The velocities when the last finger lifted while others stayed, and when that was.
+    EndDetails m_beforeLift;
+    qint64 m_liftMs = 0;
     bool m_active = false;
     int m_pointerCount = 0;
     qreal m_scale = 1.0;

@@ -2,6 +2,7 @@
 
 #include "theme.h"
 
+#include <QApplication>
 #include <QScrollBar>
 
 namespace toolkit {
@@ -45,6 +46,11 @@ ScrollView::ScrollView(QWidget *content, QWidget *parent)
     // After setWidget, which turns the content's fill on.
     viewport()->setAutoFillBackground(false);
     content->setAutoFillBackground(false);
+    // A control reached by the keyboard comes into view.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (now && widget() && now != widget() && widget()->isAncestorOf(now))
+            ensureWidgetVisible(now);
+    });
 }
 
 QSize ScrollView::sizeHint() const

@@ -7,7 +7,7 @@ namespace toolkit {
 /// A vertical scroll view over one content widget, with a scroll bar that stays visible, thumb
 /// included, whenever the content is taller than the view (no fading in and out). Its size hint
 /// is the content's whole size, so a dialog grows with its content until the window limits it
-/// and only then scrolls.
+/// and only then scrolls. A control inside that takes the focus is scrolled into view.
 class ScrollView : public QScrollArea
 {
     Q_OBJECT

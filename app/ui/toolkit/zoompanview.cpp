@@ -24,9 +24,6 @@ namespace toolkit {
 
 namespace {
 
-// Wheel zoom: factor exp(-dy / wheelZoomDivisor) per event, dy in pixels (120 per notch).
-constexpr qreal wheelZoomDivisor = 200.0;
-
 // The fling after a drag: it starts at the release speed and slows down evenly, for at most
 // half a second, so it stays a short glide rather than a scroll of its own.
 constexpr qreal minFlingSpeed = 50.0;       // px/s
@@ -303,7 +300,7 @@ void ZoomPanView::wheelEvent(QWheelEvent *event)
         return;
     stopFling();
     ZoomTransform transform = m_transform;
-    transform.zoomBy(std::exp(-dy / wheelZoomDivisor), event->position());
+    transform.zoomBy(ZoomTransform::wheelZoomFactor(dy), event->position());
     applyTransform(transform);
 }
 
@@ -360,7 +357,7 @@ void ZoomPanView::endGesture(qint64 timeMs)
     const Gesture gesture = m_gesture;
     m_gesture = Gesture::None;
     // Trackpads glide on their own (momentum scroll events); pinches do not glide.
-    if ((gesture == Gesture::Mouse || gesture == Gesture::Touch) && m_pointerCount == 1)
+    if ((gesture == Gesture::Mouse || gesture == Gesture::Touch) && details.pointerCount == 1)
         startFling(details.focalVelocity);
     // Last, since a receiver may rebuild the screen around this view.
     emit scaleEnded(details.focalVelocity, details.scaleVelocity);

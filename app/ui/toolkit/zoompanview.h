@@ -35,7 +35,7 @@ void updateDrawing(QWidget *widget);
 //
 // Input: a mouse or one-finger drag pans, with a short fling; a two-finger touch pinch zooms
 // around its focal point and pans with it; the mouse wheel zooms around the pointer by
-// exp(-dy/200) per event (dy = 120 per notch, negative away from the user); trackpad scrolling
+// ZoomTransform::wheelZoomFactor (x1.2 per notch away from the user); trackpad scrolling
 // (wheel events with scroll phases) pans, and zooms like the wheel with Ctrl held; a native zoom
 // gesture zooms like a pinch.
 class ZoomPanView : public QWidget

@@ -78,6 +78,11 @@ void ZoomTransform::zoomBy(qreal factor, const QPointF &focalPoint)
     clamp();
 }
 
+qreal ZoomTransform::wheelZoomFactor(qreal dy)
+{
+    return std::pow(wheelNotchFactor, -dy / wheelNotch);
+}
+
 void ZoomTransform::panBy(const QPointF &delta)
 {
     m_offset += delta;

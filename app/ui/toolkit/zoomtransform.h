@@ -46,6 +46,13 @@ public:
     void zoomBy(qreal factor, const QPointF &focalPoint);
     void panBy(const QPointF &delta);
 
+    // The mouse wheel's zoom factor for a scroll of dy pixels toward the user (120 per notch,
+    // negative away from the user): wheelNotchFactor per notch away, and in proportion for the
+    // smaller steps of trackpads and fine wheels, so they zoom smoothly.
+    static constexpr qreal wheelNotch = 120.0;
+    static constexpr qreal wheelNotchFactor = 1.2;
+    [[nodiscard]] static qreal wheelZoomFactor(qreal dy);
+
     // The scaled content in view coordinates.
     [[nodiscard]] QRectF contentRect() const;
     [[nodiscard]] QPointF mapToContent(const QPointF &viewPoint) const;
