@@ -25,7 +25,7 @@ class FreshnessWatch : public QObject
 {
     Q_OBJECT
 public:
-    static constexpr qint64 maxAgeMillis = 30 * 60 * 1000;
+    static constexpr qint64 maxAgeMillis = qint64(30) * 60 * 1000;
     /// How often the age is looked at; the chart is at most this late.
     static constexpr int checkIntervalMillis = 60 * 1000;
     /// The waits between tries while a failure is on screen; the last one repeats.

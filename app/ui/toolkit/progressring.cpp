@@ -7,7 +7,7 @@ namespace toolkit {
 
 ProgressRing::ProgressRing(QColor color, QWidget *parent)
     : QWidget(parent)
-    , m_color(std::move(color))
+    , m_color(color)
     , m_spin(new QVariantAnimation(this))
 {
     setObjectName(QStringLiteral("progressIndicator"));
