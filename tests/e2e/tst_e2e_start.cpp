@@ -2,10 +2,13 @@
 
 #include "e2esupport.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using namespace e2e;
 
@@ -59,6 +62,42 @@ private slots:
 
         QVERIFY(app.state() == QProcess::Running);
         QVERIFY(terminatesCleanly(app));
+        QVERIFY(stops(standin));
+    }
+
+    void aWindowPlaceFileThatIsAFifoLetsTheWindowComeAndGo()
+    {
+        if (const auto taken = portTaken())
+            QSKIP(qPrintable(*taken));
+        QProcess standin;
+        LineReader standinOut(standin);
+        const auto failed = startStandIn(standin, standinOut, {});
+        QVERIFY2(!failed, qPrintable(failed.value_or(QString())));
+
+        // Opening a FIFO that nobody writes to blocks: a window memory that read or wrote it
+        // would hold the window back at start and the application at its end.
+        QTemporaryDir home;
+        const QString folder = home.filePath(QStringLiteral("state/brannik"));
+        QVERIFY(QDir().mkpath(folder));
+        const QByteArray fifo = QFile::encodeName(folder + QStringLiteral("/nubeska-window.conf"));
+        QCOMPARE(::mkfifo(fifo.constData(), 0600), 0);
+        const QByteArray before = qgetenv("XDG_STATE_HOME");
+        qputenv("XDG_STATE_HOME", QFile::encodeName(home.filePath(QStringLiteral("state"))));
+        QProcess app;
+        startApp(app, home.filePath(QStringLiteral("config")));
+        qputenv("XDG_STATE_HOME", before);
+        QVERIFY(app.waitForStarted());
+        LineReader out(app);
+
+        // The chart is asked for only once the window is on screen.
+        QVERIFY2(out.waitFor(logLine(QStringLiteral("-> Image size: 540x660$")), 30000),
+                 qPrintable(out.all()));
+        QVERIFY(terminatesCleanly(app));
+        struct stat info
+        {
+        };
+        QCOMPARE(::lstat(fifo.constData(), &info), 0);
+        QVERIFY(S_ISFIFO(info.st_mode));
         QVERIFY(stops(standin));
     }
 

@@ -148,8 +148,8 @@ QFuture<void> MyHomePageState::_loadPreferences()
     QTimer::singleShot(0, this, [this] {
         const StoredPreferences stored = m_store->read();
         setState([&] {
-            for (const QString &key : stored.invalidKeys)
-                debugPrintEx(PreferencesStore::invalidValueMessage(key));
+            for (const QString &warning : PreferencesStore::loadWarnings(stored))
+                debugPrintEx(warning);
             if (stored.id)
                 cityId = *stored.id;
             if (stored.city)
