@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QPromise>
 #include <QSet>
+#include <QTimer>
 
 #include <algorithm>
 #include <functional>
@@ -272,8 +273,10 @@ private:
     void dropIfRetired(QNetworkAccessManager *used)
     {
         m_transfersOn.remove(used);
+        // In a later turn of whatever event loop runs (a deferred delete would wait for the
+        // loop it was asked in): the reply that ended is still on the stack now.
         if (m_retired.remove(used))
-            used->deleteLater();
+            QTimer::singleShot(0, this, [retired = QPointer(used)] { delete retired; });
     }
 
     QPointer<QNetworkAccessManager> m_client;

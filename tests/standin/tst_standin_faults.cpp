@@ -250,7 +250,10 @@ void TestFaults::endlessHeadersOnTheFirstAnswerOnly()
     const Fetched endless = get(Endpoint::Page, shortWait);
     QVERIFY(!endless.finished);
     QCOMPARE(endless.status, 0);
-    // The client's abort closes the connection, which the stand-in reports.
+    // The stand-in goes on until the client closes the connection, which it reports. (Qt keeps
+    // the connection of an aborted reply that is still reading headers: only the client's end
+    // closes it.)
+    m_manager = std::make_unique<QNetworkAccessManager>();
     QVERIFY(ended.size() == 1 || ended.wait(10000));
     QCOMPARE(ended.first().at(0).value<Endpoint>(), Endpoint::Page);
     QCOMPARE(ended.first().at(3).toBool(), false);
