@@ -78,8 +78,8 @@ public:
     [[nodiscard]] bool isUnderWay() const { return m_underWay; }
     /// The client it went out on; null while it waits.
     [[nodiscard]] QNetworkAccessManager *client() const { return m_client; }
-    /// Whether it ended without an answer read to its end: its connection may be left in any
-    /// state (still reading the headers of an answer that never ends them, say).
+    /// Whether it was aborted before its answer was read to its end: its connection may be left
+    /// in any state (still reading the headers of an answer that never ends them, say).
     [[nodiscard]] bool brokeItsConnection() const { return m_brokeConnection; }
 
     /// Hands the request to `client`; from here on its timeouts run.
@@ -138,9 +138,10 @@ private:
             response.headers.insert(name.toLower(), value);
         const QString boundFailure = MyHttpOverrides::replyFailure(reply);
         QString failure = reply->errorString();
+        // Aborted on our side (a cancel, a bound, Qt's silence limit): a connection that is gone
+        // anyway (refused, reset, a TLS failure) needs no new client.
         m_brokeConnection = m_cancelled || m_tooLarge || !boundFailure.isEmpty() ||
-                            error == QNetworkReply::OperationCanceledError ||
-                            !isAnswer(status, error);
+                            error == QNetworkReply::OperationCanceledError;
         if (const std::optional<QString> redirect = redirectElsewhere(reply, status, error))
             failure = *redirect;
         // Qt ends a silent transfer by aborting it, which reads as a cancellation.

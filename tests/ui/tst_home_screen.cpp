@@ -4,6 +4,7 @@
 #include "forecast/forecastview.h"
 #include "home/myhomepage.h"
 #include "home/myhomepagestate.h"
+#include "home/screenvalues.h"
 #include "myapp.h"
 #include "standinserver.h"
 #include "testsupport.h"
