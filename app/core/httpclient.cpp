@@ -305,9 +305,13 @@ void RequestGroup::cancel() const
 {
     d->cancelled = true;
     const QList<QPointer<Transfer>> members = std::exchange(d->members, {});
-    for (const QPointer<Transfer> &transfer : members) {
-        if (transfer)
-            transfer->cancel();
+    // The waiting ones first: each abort of one under way lets the next waiting request out,
+    // which must not be one of this group.
+    for (const bool underWay : {false, true}) {
+        for (const QPointer<Transfer> &transfer : members) {
+            if (transfer && transfer->isUnderWay() == underWay)
+                transfer->cancel();
+        }
     }
 }
 
