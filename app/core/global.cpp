@@ -10,6 +10,7 @@
 #include <QPromise>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace nubeska {
@@ -58,8 +59,46 @@ void debugPrintEx(const QString &message)
     debugPrint(formatLogLine(Clock::nowMicros(), message));
 }
 
-void debugPrint(const QString &line)
+QString escapeLogText(const QString &text)
 {
+    const auto needsEscape = [](QChar c) {
+        const char16_t u = c.unicode();
+        return u < 0x20 || (u >= 0x7f && u <= 0x9f) || u == 0x2028 || u == 0x2029;
+    };
+    if (std::none_of(text.cbegin(), text.cend(), needsEscape))
+        return text;
+    QString escaped;
+    escaped.reserve(text.size() + 16);
+    for (const QChar c : text) {
+        if (!needsEscape(c)) {
+            escaped += c;
+            continue;
+        }
+        const char16_t u = c.unicode();
+        switch (u) {
+        case u'\n':
+            escaped += QLatin1String("\\n");
+            break;
+        case u'\r':
+            escaped += QLatin1String("\\r");
+            break;
+        case u'\t':
+            escaped += QLatin1String("\\t");
+            break;
+        case 0:
+            escaped += QLatin1String("\\0");
+            break;
+        default:
+            escaped += u <= 0x7f ? QStringLiteral("\\x%1").arg(int(u), 2, 16, QLatin1Char('0'))
+                                 : QStringLiteral("\\u%1").arg(int(u), 4, 16, QLatin1Char('0'));
+        }
+    }
+    return escaped;
+}
+
+void debugPrint(const QString &rawLine)
+{
+    const QString line = escapeLogText(rawLine);
     const QByteArray utf8 = line.toUtf8();
     std::fwrite(utf8.constData(), 1, size_t(utf8.size()), stdout);
     std::fputc('\n', stdout);

@@ -14,11 +14,18 @@ namespace nubeska {
 [[nodiscard]] QString formatLogLine(qint64 micros, const QString &message);
 
 /// Writes one stamped line to standard output and flushes it, so a killed process loses no line.
+/// Control characters in it are escaped, as debugPrint does.
 void debugPrintEx(const QString &message);
 
-/// Writes one line to standard output as it is, without a time stamp (the few lines that the
-/// toolkit's plain debug output carries).
+/// Writes one line to standard output, without a time stamp (the few lines that the toolkit's
+/// plain debug output carries). Its control characters are written escaped (escapeLogText), so
+/// that a value taken from the network never starts a line of its own.
 void debugPrint(const QString &line);
+
+/// `text` with every control character written as an escape: "\n", "\r", "\t", "\0", other
+/// C0 characters and DEL as "\x1b" and the like, C1 controls and the Unicode line and
+/// paragraph separators as "\u0085" and the like. Any other text is returned unchanged.
+[[nodiscard]] QString escapeLogText(const QString &text);
 
 /// Tests observe the log through this hook; the line still goes to standard output.
 using LogObserver = std::function<void(const QString &line)>;

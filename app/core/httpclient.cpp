@@ -4,11 +4,14 @@
 #include "myhttpoverrides.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QList>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
 #include <QPromise>
+#include <QSet>
+#include <QTimer>
 
 #include <algorithm>
 #include <functional>
@@ -37,6 +40,27 @@ bool isAnswer(const QVariant &status, QNetworkReply::NetworkError error)
     return code < 200 || code > 299;
 }
 
+/// The failure text of a redirect that Qt refused to follow because it leads off the web (to a
+/// file, an FTP server, ...); nothing for any other reply. Qt hands such a reply over with its
+/// 3xx status, which would otherwise read as an answer.
+std::optional<QString> redirectElsewhere(const QNetworkReply *reply, const QVariant &status,
+                                         QNetworkReply::NetworkError error)
+{
+    const int code = status.isValid() ? status.toInt() : 0;
+    if (error == QNetworkReply::NoError || code < 300 || code > 399)
+        return std::nullopt;
+    const QByteArray location = reply->rawHeader("Location");
+    if (location.isEmpty())
+        return std::nullopt;
+    const QUrl target = reply->url().resolved(QUrl::fromEncoded(location));
+    const QString scheme = target.scheme().toLower();
+    if (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+        return std::nullopt;
+    // Only the scheme, and only a short one, goes into the log.
+    return QStringLiteral("Redirect to a scheme other than http or https: ") +
+           (scheme.isEmpty() ? QStringLiteral("(none)") : scheme.left(32));
+}
+
 /// One GET from the moment it is asked for to its outcome. It reads the body as it arrives into
 /// its own buffer and counts it against the size cap, since Qt's buffers are bounded by the
 /// client only as long as somebody reads.
@@ -52,11 +76,17 @@ public:
 
     [[nodiscard]] QFuture<HttpResponse> future() { return m_promise.future(); }
     [[nodiscard]] bool isUnderWay() const { return m_underWay; }
+    /// The client it went out on; null while it waits.
+    [[nodiscard]] QNetworkAccessManager *client() const { return m_client; }
+    /// Whether it was aborted before its answer was read to its end: its connection may be left
+    /// in any state (still reading the headers of an answer that never ends them, say).
+    [[nodiscard]] bool brokeItsConnection() const { return m_brokeConnection; }
 
     /// Hands the request to `client`; from here on its timeouts run.
     void start(QNetworkAccessManager *client)
     {
         m_underWay = true;
+        m_client = client;
         QNetworkReply *reply = client->get(QNetworkRequest(m_url));
         m_reply = reply;
         m_limit = MyHttpOverrides::responseLimit(reply);
@@ -108,6 +138,12 @@ private:
             response.headers.insert(name.toLower(), value);
         const QString boundFailure = MyHttpOverrides::replyFailure(reply);
         QString failure = reply->errorString();
+        // Aborted on our side (a cancel, a bound, Qt's silence limit): a connection that is gone
+        // anyway (refused, reset, a TLS failure) needs no new client.
+        m_brokeConnection = m_cancelled || m_tooLarge || !boundFailure.isEmpty() ||
+                            error == QNetworkReply::OperationCanceledError;
+        if (const std::optional<QString> redirect = redirectElsewhere(reply, status, error))
+            failure = *redirect;
         // Qt ends a silent transfer by aborting it, which reads as a cancellation.
         if (error == QNetworkReply::OperationCanceledError && reply->manager())
             failure = MyHttpOverrides::silenceMessage(reply->manager()->transferTimeout());
@@ -119,7 +155,7 @@ private:
             fail(std::make_exception_ptr(HttpError(MyHttpOverrides::tooLargeMessage(m_limit))));
         else if (!boundFailure.isEmpty())
             fail(std::make_exception_ptr(HttpError(boundFailure)));
-        else if (!isAnswer(status, error))
+        else if (!isAnswer(status, error) || redirectElsewhere(reply, status, error))
             fail(std::make_exception_ptr(HttpError(failure)));
         else
             succeed(std::move(response));
@@ -156,6 +192,7 @@ private:
 
     QUrl m_url;
     QPromise<HttpResponse> m_promise;
+    QPointer<QNetworkAccessManager> m_client;
     QPointer<QNetworkReply> m_reply;
     QByteArray m_body;
     qint64 m_limit = MyHttpOverrides::maxResponseBytes;
@@ -163,6 +200,7 @@ private:
     bool m_tooLarge = false;
     bool m_cancelled = false;
     bool m_ended = false;
+    bool m_brokeConnection = false;
 };
 
 /// The one client of the run, and the requests that wait for a place under way.
@@ -182,10 +220,16 @@ public:
     void enqueue(Transfer *transfer)
     {
         transfer->onEnd = [this](Transfer *ended) {
-            if (ended->isUnderWay())
+            if (ended->isUnderWay()) {
                 --m_underWay;
-            else
+                QNetworkAccessManager *used = ended->client();
+                if (used && ended->brokeItsConnection())
+                    retire(used);
+                if (used && --m_transfersOn[used] == 0)
+                    dropIfRetired(used);
+            } else {
                 m_waiting.removeOne(ended);
+            }
             pump();
         };
         m_waiting.append(transfer);
@@ -210,11 +254,35 @@ private:
         while (m_underWay < maxRequestsUnderWay && !m_waiting.isEmpty()) {
             Transfer *next = m_waiting.takeFirst();
             ++m_underWay;
-            next->start(client());
+            QNetworkAccessManager *used = client();
+            ++m_transfersOn[used];
+            next->start(used);
         }
     }
 
+    /// A request on `used` ended with its connection in an unknown state. Qt may hand that
+    /// connection to a later request (which would then wait for ever behind an answer that
+    /// never ends) and keeps reading from it: later requests go out on a new client, and this
+    /// one goes, with its connections, once its other requests have ended.
+    void retire(QNetworkAccessManager *used)
+    {
+        if (used == m_client)
+            m_client = nullptr;
+        m_retired.insert(used);
+    }
+
+    void dropIfRetired(QNetworkAccessManager *used)
+    {
+        m_transfersOn.remove(used);
+        // In a later turn of whatever event loop runs (a deferred delete would wait for the
+        // loop it was asked in): the reply that ended is still on the stack now.
+        if (m_retired.remove(used))
+            QTimer::singleShot(0, this, [retired = QPointer(used)] { delete retired; });
+    }
+
     QPointer<QNetworkAccessManager> m_client;
+    QHash<QNetworkAccessManager *, int> m_transfersOn;
+    QSet<QNetworkAccessManager *> m_retired;
     int m_generation = -1;
     QList<Transfer *> m_waiting;
     int m_underWay = 0;
@@ -237,9 +305,13 @@ void RequestGroup::cancel() const
 {
     d->cancelled = true;
     const QList<QPointer<Transfer>> members = std::exchange(d->members, {});
-    for (const QPointer<Transfer> &transfer : members) {
-        if (transfer)
-            transfer->cancel();
+    // The waiting ones first: each abort of one under way lets the next waiting request out,
+    // which must not be one of this group.
+    for (const bool underWay : {false, true}) {
+        for (const QPointer<Transfer> &transfer : members) {
+            if (transfer && transfer->isUnderWay() == underWay)
+                transfer->cancel();
+        }
     }
 }
 

@@ -41,8 +41,9 @@ public:
 
     /// Downloads and decodes: true when a status 200 answer was stored and decoded (the picture
     /// is absent when the bytes are not one), false for another status. Fails for a URL that
-    /// does not parse, a request without an answer, and an answer without a content type. The
-    /// request belongs to `requests`, which can cancel it.
+    /// does not parse, a request without an answer, an answer without a content type, and (with
+    /// HttpError, as a failed download) a PNG, JPEG or GIF picture cut short. The request
+    /// belongs to `requests`, which can cancel it.
     [[nodiscard]] QFuture<bool> loadNetworkImage(const QString &url,
                                                  const RequestGroup &requests = {});
     /// The download step alone: stores the body, does not decode.
@@ -67,6 +68,10 @@ public:
     /// The image reader's name of the raster format that the first bytes announce ("png",
     /// "jpeg", "gif", "webp", "bmp"); empty for anything else.
     [[nodiscard]] static QByteArray rasterFormat(const QByteArray &bytes);
+    /// Whether `bytes`, a PNG, JPEG or GIF picture by its first bytes, end before the end
+    /// marker of their format (PNG IEND, JPEG EOI, GIF trailer), found by walking the format's
+    /// structure. False for bytes of any other kind.
+    [[nodiscard]] static bool isCutShort(const QByteArray &bytes);
 
 private:
     /// A download outlives the container unless its request group cancels it, and one that is

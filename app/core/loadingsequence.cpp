@@ -82,9 +82,14 @@ QString LoadingSequence::pageURL() const
 
 QString LoadingSequence::makeURL() const
 {
+    return chartURL().value_or(QString());
+}
+
+std::optional<QString> LoadingSequence::chartURL() const
+{
     cacheBuster = meteopage::cacheBusterFor(Clock::nowMillis());
-    return meteopage::fillTemplate(mgramUrlTemplate,
-                                   {forecastRunDate, cityRow, cityCol, cacheBuster}, true);
+    return meteopage::fillTemplateWithin(mgramUrlTemplate,
+                                         {forecastRunDate, cityRow, cityCol, cacheBuster}, true);
 }
 
 QFuture<DisplayPicture> LoadingSequence::getPage()
@@ -131,12 +136,20 @@ QFuture<DisplayPicture> LoadingSequence::getPage()
                 throw PageDecodeError();
             forecastRunDate = meteopage::runStamp(*text);
 
-            const QString chartUrl = makeURL();
+            const std::optional<QString> chartUrl = chartURL();
+            if (!chartUrl) {
+                // Nothing that long is made, requested or written to the log.
+                const HttpError tooLong(
+                    QStringLiteral("The chart address would be longer than %1 characters")
+                        .arg(meteopage::maxUrlLength));
+                logFailedRequest(tooLong);
+                throw tooLong;
+            }
             run->row = cityRow;
             run->col = cityCol;
             run->runStamp = forecastRunDate;
-            debugPrintEx(QStringLiteral("-> getImage(forecast):  ") + chartUrl);
-            return m_container.loadNetworkImage(chartUrl, run->requests)
+            debugPrintEx(QStringLiteral("-> getImage(forecast):  ") + *chartUrl);
+            return m_container.loadNetworkImage(*chartUrl, run->requests)
                 .onFailed([run](const HttpError &error) -> bool {
                     if (!run->cancelled())
                         logFailedRequest(error);

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace nubeska {
@@ -35,7 +36,8 @@ public:
     /// cancels it, so the newer one does not wait behind requests whose outcome nobody reads.
     [[nodiscard]] QFuture<DisplayPicture> getPage();
 
-    /// Refreshes `cacheBuster` from the clock and fills the chart URL template.
+    /// Refreshes `cacheBuster` from the clock and fills the chart URL template; empty when the
+    /// filled address would be longer than meteopage::maxUrlLength.
     [[nodiscard]] QString makeURL() const;
 
     /// The page URL for the current city.
@@ -47,6 +49,9 @@ public:
 
 private:
     struct Run;
+
+    /// makeURL(), nothing when the address would be too long.
+    [[nodiscard]] std::optional<QString> chartURL() const;
 
     [[nodiscard]] DisplayPicture finishRun(bool chartDelivered, const Run &run) const;
 

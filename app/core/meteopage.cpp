@@ -1,5 +1,7 @@
 #include "meteopage.h"
 
+#include <limits>
+
 namespace nubeska::meteopage {
 
 QString pageUrlTemplate(const QString &baseUrl)
@@ -9,6 +11,25 @@ QString pageUrlTemplate(const QString &baseUrl)
                           "&lang=%lang%");
 }
 
+namespace {
+
+/// Replaces every `placeholder` in `text` by `value`, unless that would make the text longer than
+/// `maxLength`.
+bool replaceWithin(QString &text, const QString &placeholder, const QString &value,
+                   qsizetype maxLength)
+{
+    const qsizetype growth = value.size() - placeholder.size();
+    if (growth > 0) {
+        const qsizetype count = text.count(placeholder);
+        if (count > 0 && (text.size() > maxLength || count > (maxLength - text.size()) / growth))
+            return false;
+    }
+    text.replace(placeholder, value);
+    return true;
+}
+
+} // namespace
+
 QString chartUrlTemplate(const QString &baseUrl)
 {
     return baseUrl + QStringLiteral("/um/metco/mgram_pict.php?ntype=%ntype%&fdate=%fdate%&row=%row%"
@@ -17,13 +38,23 @@ QString chartUrlTemplate(const QString &baseUrl)
 
 QString fillTemplate(QString urlTemplate, const TemplateValues &values, bool withFdate)
 {
-    urlTemplate.replace(QStringLiteral("%ntype%"), QStringLiteral("0u"));
-    if (withFdate)
-        urlTemplate.replace(QStringLiteral("%fdate%"), values.fdate);
-    urlTemplate.replace(QStringLiteral("%row%"), values.row);
-    urlTemplate.replace(QStringLiteral("%col%"), values.col);
-    urlTemplate.replace(QStringLiteral("%lang%"), QStringLiteral("en"));
-    urlTemplate.replace(QStringLiteral("%dummy%"), values.dummy);
+    return *fillTemplateWithin(std::move(urlTemplate), values, withFdate,
+                               std::numeric_limits<qsizetype>::max());
+}
+
+std::optional<QString> fillTemplateWithin(QString urlTemplate, const TemplateValues &values,
+                                          bool withFdate, qsizetype maxLength)
+{
+    const bool filled =
+        replaceWithin(urlTemplate, QStringLiteral("%ntype%"), QStringLiteral("0u"), maxLength) &&
+        (!withFdate ||
+         replaceWithin(urlTemplate, QStringLiteral("%fdate%"), values.fdate, maxLength)) &&
+        replaceWithin(urlTemplate, QStringLiteral("%row%"), values.row, maxLength) &&
+        replaceWithin(urlTemplate, QStringLiteral("%col%"), values.col, maxLength) &&
+        replaceWithin(urlTemplate, QStringLiteral("%lang%"), QStringLiteral("en"), maxLength) &&
+        replaceWithin(urlTemplate, QStringLiteral("%dummy%"), values.dummy, maxLength);
+    if (!filled || urlTemplate.size() > maxLength)
+        return std::nullopt;
     return urlTemplate;
 }
 
@@ -50,10 +81,15 @@ QString scriptVariable(const QString &page, const QString &name)
 
 QString runStamp(const QString &page)
 {
-    return scriptVariable(page, QStringLiteral("UM_SYYYY")) +
-           scriptVariable(page, QStringLiteral("UM_SMM")) +
-           scriptVariable(page, QStringLiteral("UM_SDD")) +
-           scriptVariable(page, QStringLiteral("UM_SST"));
+    const QString stamp = scriptVariable(page, QStringLiteral("UM_SYYYY")) +
+                          scriptVariable(page, QStringLiteral("UM_SMM")) +
+                          scriptVariable(page, QStringLiteral("UM_SDD")) +
+                          scriptVariable(page, QStringLiteral("UM_SST"));
+    // Ten digits make a run; a run of many more is no stamp, and would only grow every address
+    // it is put into.
+    if (stamp.size() > maxStampLength)
+        return {};
+    return stamp;
 }
 
 std::optional<QDateTime> runTime(const QString &stamp)

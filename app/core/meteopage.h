@@ -20,6 +20,11 @@ struct TemplateValues
     QString dummy;
 };
 
+/// The longest run stamp: a longer run of digits is no stamp.
+inline constexpr qsizetype maxStampLength = 16;
+/// The longest address a run fills and requests.
+inline constexpr qsizetype maxUrlLength = 8 * 1024;
+
 /// The page address on the service at `baseUrl`, with its placeholders.
 [[nodiscard]] QString pageUrlTemplate(const QString &baseUrl);
 
@@ -31,12 +36,19 @@ struct TemplateValues
 /// "%col%", "%lang%" by "en", and "%dummy%", by plain substitution without URL encoding.
 [[nodiscard]] QString fillTemplate(QString urlTemplate, const TemplateValues &values,
                                    bool withFdate);
+/// fillTemplate, unless the filled text would be longer than `maxLength`: nothing then, and no
+/// longer text is made on the way (a template may repeat a placeholder any number of times).
+[[nodiscard]] std::optional<QString> fillTemplateWithin(QString urlTemplate,
+                                                        const TemplateValues &values,
+                                                        bool withFdate,
+                                                        qsizetype maxLength = maxUrlLength);
 
 /// The digits of `var <name>="<digits>"` in a page whose body begins with the script tag; the
 /// first match wins, and the name may end a longer identifier. Empty when not found.
 [[nodiscard]] QString scriptVariable(const QString &page, const QString &name);
 
-/// The run stamp: the digits of UM_SYYYY, UM_SMM, UM_SDD and UM_SST joined.
+/// The run stamp: the digits of UM_SYYYY, UM_SMM, UM_SDD and UM_SST joined; empty, as for a
+/// page that is no forecast page, when they make more than `maxStampLength` digits.
 [[nodiscard]] QString runStamp(const QString &page);
 
 /// The model run a stamp names: yyyyMMddhh, in UTC. Nothing for any other text.

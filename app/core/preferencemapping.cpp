@@ -35,8 +35,8 @@ void applyPreferences(const PreferenceValues &values)
 void loadPreferencesIntoState(const PreferencesStore &store)
 {
     const StoredPreferences stored = store.read();
-    for (const QString &key : stored.invalidKeys)
-        debugPrintEx(PreferencesStore::invalidValueMessage(key));
+    for (const QString &warning : PreferencesStore::loadWarnings(stored))
+        debugPrintEx(warning);
     applyPreferences(preferencesAfterRead(preferencesFromState(), stored));
     debugPrintEx(PreferencesStore::loadLogMessage(stored));
     prefsLoaded = true;

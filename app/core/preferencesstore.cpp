@@ -32,14 +32,57 @@ std::optional<QString> boundedText(QString text)
     return text;
 }
 
-std::optional<QString> asText(const QVariant &v)
+/// The text of a value, of any length (the file's size bounds it).
+std::optional<QString> asAnyText(const QVariant &v)
 {
     if (isTextual(v))
-        return boundedText(v.toString());
+        return v.toString();
     // An unquoted value with commas comes back from the INI file as a list.
     if (v.typeId() == QMetaType::QStringList)
-        return boundedText(v.toStringList().join(QStringLiteral(", ")));
+        return v.toStringList().join(QStringLiteral(", "));
     return std::nullopt;
+}
+
+std::optional<QString> asText(const QVariant &v)
+{
+    const std::optional<QString> text = asAnyText(v);
+    return text ? boundedText(*text) : std::nullopt;
+}
+
+/// A grid row or column: a plain number of a few digits. Anything else would only give a chart
+/// that fails until another city is picked.
+std::optional<QString> asGridNumber(const QVariant &v)
+{
+    const std::optional<QString> text = asText(v);
+    if (!text || text->isEmpty() || text->size() > PreferencesStore::maxGridDigits)
+        return std::nullopt;
+    for (const QChar c : *text) {
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+    }
+    return text;
+}
+
+/// JSON numbers are doubles; only whole numbers that an id can hold exactly are ids.
+bool isId(double number)
+{
+    constexpr double exactLimit = 9007199254740992.0; // 2^53
+    return std::trunc(number) == number && std::abs(number) <= exactLimit;
+}
+
+/// An entry of a list that is no JSON: an optional minus and decimal digits.
+std::optional<qint64> plainId(QStringView entry)
+{
+    const QStringView digits = entry.startsWith(u'-') ? entry.sliced(1) : entry;
+    // More digits than 2^53 has can be no id.
+    if (digits.isEmpty() || digits.size() > 16)
+        return std::nullopt;
+    for (const QChar c : digits) {
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+    }
+    const qint64 value = entry.toLongLong();
+    return isId(double(value)) ? std::optional(value) : std::nullopt;
 }
 
 std::optional<qint64> asInteger(const QVariant &v)
@@ -155,17 +198,20 @@ StoredPreferences PreferencesStore::read() const
     QStringList &invalid = stored.invalidKeys;
     stored.id = readKey<qint64>(settings, keyId, asInteger, invalid);
     stored.city = readKey<QString>(settings, keyCity, asText, invalid);
-    stored.row = readKey<QString>(settings, keyRow, asText, invalid);
-    stored.col = readKey<QString>(settings, keyCol, asText, invalid);
+    stored.row = readKey<QString>(settings, keyRow, asGridNumber, invalid);
+    stored.col = readKey<QString>(settings, keyCol, asGridNumber, invalid);
     stored.adv = readKey<bool>(settings, keyAdv, asBoolean, invalid);
-    const auto favorites = readKey<QList<qint64>>(
+    const auto favorites = readKey<FavoriteList>(
         settings, keyFavorites,
-        [](const QVariant &v) -> std::optional<QList<qint64>> {
-            const auto text = asText(v);
-            return text ? decodeFavorites(*text) : std::nullopt;
+        [](const QVariant &v) -> std::optional<FavoriteList> {
+            const auto text = asAnyText(v);
+            return text ? decodeFavoriteList(*text) : std::nullopt;
         },
         invalid);
-    stored.favorites = favorites.value_or(QList<qint64>{});
+    if (favorites) {
+        stored.favorites = favorites->ids;
+        stored.droppedFavorites = favorites->dropped;
+    }
     return stored;
 }
 
@@ -211,6 +257,31 @@ QString PreferencesStore::invalidValueMessage(const QString &key)
         .arg(key);
 }
 
+QString PreferencesStore::droppedFavoritesMessage(const QStringList &dropped)
+{
+    // A hand-edited file may hold anything: the line names a few entries, each shortened.
+    constexpr qsizetype named = 5;
+    constexpr qsizetype entryLength = 24;
+    QStringList shown;
+    for (const QString &entry : dropped.mid(0, named))
+        shown.append(entry.size() > entryLength ? entry.left(entryLength) + QStringLiteral("...")
+                                                : entry);
+    QString list = shown.join(QStringLiteral(", "));
+    if (dropped.size() > named)
+        list += QStringLiteral(" and %1 more").arg(dropped.size() - named);
+    return QStringLiteral("-> WARNING: Stored favourites that are no city id are dropped: ") + list;
+}
+
+QStringList PreferencesStore::loadWarnings(const StoredPreferences &stored)
+{
+    QStringList warnings;
+    for (const QString &key : stored.invalidKeys)
+        warnings.append(invalidValueMessage(key));
+    if (!stored.droppedFavorites.isEmpty())
+        warnings.append(droppedFavoritesMessage(stored.droppedFavorites));
+    return warnings;
+}
+
 QString PreferencesStore::formatList(const QList<qint64> &list)
 {
     QStringList items;
@@ -230,18 +301,44 @@ QString PreferencesStore::encodeFavorites(const QList<qint64> &list)
 
 std::optional<QList<qint64>> PreferencesStore::decodeFavorites(const QString &text)
 {
-    QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &error);
-    if (error.error != QJsonParseError::NoError || !doc.isArray())
+    const std::optional<FavoriteList> list = decodeFavoriteList(text);
+    if (!list || !list->dropped.isEmpty())
         return std::nullopt;
-    QList<qint64> ids;
-    for (const QJsonValue &value : doc.array()) {
-        const std::optional<qint64> id = jsontext::wholeNumber(value);
-        if (!id)
-            return std::nullopt;
-        ids.append(*id);
+    return list->ids;
+}
+
+std::optional<FavoriteList> PreferencesStore::decodeFavoriteList(const QString &text)
+{
+    const QString list = text.trimmed();
+    if (!list.startsWith(u'[') || !list.endsWith(u']') || list.size() < 2)
+        return std::nullopt;
+    FavoriteList result;
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(list.toUtf8(), &error);
+    if (error.error == QJsonParseError::NoError && doc.isArray()) {
+        for (const QJsonValue &value : doc.array()) {
+            if (const std::optional<qint64> id = jsontext::wholeNumber(value))
+                result.ids.append(*id);
+            else
+                result.dropped.append(QString::fromUtf8(QJsonDocument(QJsonArray{value})
+                                                            .toJson(QJsonDocument::Compact)
+                                                            .sliced(1)
+                                                            .chopped(1)));
+        }
+        return result;
     }
-    return ids;
+    // Not JSON (an entry that is no number, a stray comma): the entries between the commas.
+    const QStringView inner = QStringView(list).sliced(1, list.size() - 2);
+    for (const QStringView entry : inner.split(u',')) {
+        const QStringView trimmed = entry.trimmed();
+        if (trimmed.isEmpty())
+            continue; // nothing of the user's is lost with it
+        if (const std::optional<qint64> id = plainId(trimmed))
+            result.ids.append(*id);
+        else
+            result.dropped.append(trimmed.toString());
+    }
+    return result;
 }
 
 } // namespace nubeska

@@ -22,6 +22,15 @@ struct StoredPreferences
     std::optional<bool> adv;
     QList<qint64> favorites; ///< empty when absent
     QStringList invalidKeys; ///< keys whose stored value had the wrong type, in key order
+    /// Entries of the stored favourites list that are no city id, left out of `favorites`.
+    QStringList droppedFavorites;
+};
+
+/// A favourites text read leniently: the entries that are ids, and the ones that are not.
+struct FavoriteList
+{
+    QList<qint64> ids;
+    QStringList dropped;
 };
 
 /// The values a save writes.
@@ -38,6 +47,9 @@ struct PreferenceValues
 /// The user's settings in the per-user preference file: keys "id", "city", "row", "col", "adv"
 /// and "favorites" (a JSON array text) at top level. Values read back from the file come as
 /// text; a value of the wrong type, or a text longer than `maxTextLength`, counts as absent.
+/// A row or column must be a plain number of at most `maxGridDigits` digits. One bad entry
+/// does not cost the favourites list its good ones: every entry that is an id is kept, whatever
+/// the list's length, and the others are reported.
 /// The file is read only when it is a regular file of at most `maxFileSize` bytes (or does
 /// not exist yet); any other file (a FIFO, a device, a directory, a huge file) is treated as
 /// unreadable: every key reads as absent and writes leave it alone.
@@ -46,6 +58,7 @@ class PreferencesStore
 public:
     static constexpr qint64 maxFileSize = qint64(1024) * 1024;
     static constexpr qsizetype maxTextLength = 4096;
+    static constexpr qsizetype maxGridDigits = 4;
 
     /// The user's own store; a `filePath` selects another INI file (tests).
     explicit PreferencesStore(const QString &filePath = {});
@@ -75,6 +88,10 @@ public:
     [[nodiscard]] static QString saveLogMessage(const PreferenceValues &values);
     /// The warning for a key whose stored value had the wrong type.
     [[nodiscard]] static QString invalidValueMessage(const QString &key);
+    /// The warning naming the favourites entries that were dropped (the first few of them).
+    [[nodiscard]] static QString droppedFavoritesMessage(const QStringList &dropped);
+    /// Every warning of a load, in order: one per invalid key, then the dropped favourites.
+    [[nodiscard]] static QStringList loadWarnings(const StoredPreferences &stored);
 
     /// "[3, 17]".
     [[nodiscard]] static QString formatList(const QList<qint64> &list);
@@ -82,6 +99,10 @@ public:
     [[nodiscard]] static QString encodeFavorites(const QList<qint64> &list);
     /// The ids of a JSON array text of integers; nothing for any other text.
     [[nodiscard]] static std::optional<QList<qint64>> decodeFavorites(const QString &text);
+    /// The entries of a list text "[...]" that are ids (whole numbers an id holds exactly), in
+    /// order, and the others; the list need not be JSON ("[17,abc,18]" keeps 17 and 18).
+    /// Nothing for a text that is no list at all.
+    [[nodiscard]] static std::optional<FavoriteList> decodeFavoriteList(const QString &text);
 
 private:
     /// The settings of the file, made when the file is first found readable; null while it is

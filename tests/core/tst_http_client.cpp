@@ -283,6 +283,87 @@ private slots:
         QVERIFY2(outcome.response, qPrintable(outcome.error));
         QCOMPARE(outcome.response->statusCode, 200);
     }
+
+    void aFailedConnectionIsNeverUsedAgain_data()
+    {
+        QTest::addColumn<Behaviour>("page");
+        QTest::addColumn<int>("silenceMs");
+        QTest::addColumn<int>("deadlineMs");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("headers that never end, ended by silence")
+            << Behaviour{Fault::NoHeaderEnd} << 300 << 20000
+            << QStringLiteral("No data received for 0.3 s");
+        QTest::newRow("headers that never end, ended by the deadline")
+            << Behaviour{Fault::NoHeaderEnd} << 20000 << 500
+            << QStringLiteral("No complete answer within 0.5 s");
+        QTest::newRow("no answer, ended by silence")
+            << Behaviour{Fault::Hang} << 300 << 20000
+            << QStringLiteral("No data received for 0.3 s");
+        QTest::newRow("a body above the cap")
+            << streamed(Fault::StreamChunked, 64 * Cap) << 5000 << 20000
+            << QStringLiteral("Response larger than 1048576 bytes");
+    }
+
+    void aFailedConnectionIsNeverUsedAgain()
+    {
+        QFETCH(Behaviour, page);
+        QFETCH(int, silenceMs);
+        QFETCH(int, deadlineMs);
+        QFETCH(QString, error);
+        useLimits(silenceMs, deadlineMs);
+        m_server->setBehaviour(Endpoint::Page, page);
+        QSignalSpy ended(m_server.get(), &standin::StandInServer::answerEnded);
+        QCOMPARE(await(httpGet(url(Endpoint::Page))).error, error);
+        if (page.fault == Fault::NoHeaderEnd) {
+            // The client closed that connection; it would otherwise go on reading headers.
+            QVERIFY(ended.size() == 1 || ended.wait(10000));
+            QCOMPARE(ended.first().at(3).toBool(), false);
+        }
+
+        // More requests than Qt opens connections per host: none waits behind the failed one.
+        m_server->setBehaviour(Endpoint::Page, {});
+        QList<QFuture<HttpResponse>> later;
+        for (int i = 0; i < 8; ++i)
+            later << httpGet(url(Endpoint::Page));
+        for (const QFuture<HttpResponse> &future : later) {
+            const Outcome outcome = await(future);
+            QVERIFY2(outcome.response, qPrintable(outcome.error));
+            QCOMPARE(outcome.response->statusCode, 200);
+        }
+    }
+
+    void redirectsOffTheWebFail_data()
+    {
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<QString>("error"); // empty: followed, an answer
+        const QString scheme = QStringLiteral("Redirect to a scheme other than http or https: ");
+        QTest::newRow("a local file")
+            << QStringLiteral("file:///etc/hostname") << scheme + QStringLiteral("file");
+        QTest::newRow("an FTP server")
+            << QStringLiteral("ftp://127.0.0.1/chart.png") << scheme + QStringLiteral("ftp");
+        QTest::newRow("data") << QStringLiteral("data:text/plain,hi")
+                              << scheme + QStringLiteral("data");
+        QTest::newRow("the same server over http")
+            << QStringLiteral("/info.brannik.nubeska.json") << QString();
+    }
+
+    void redirectsOffTheWebFail()
+    {
+        QFETCH(QString, location);
+        QFETCH(QString, error);
+        Behaviour redirect{Fault::Redirect};
+        redirect.location = location;
+        m_server->setBehaviour(Endpoint::Page, redirect);
+        const Outcome outcome = await(httpGet(url(Endpoint::Page)));
+        QVERIFY(outcome.finished);
+        if (error.isEmpty()) {
+            QVERIFY2(outcome.response, qPrintable(outcome.error));
+            QCOMPARE(outcome.response->statusCode, 200);
+            QCOMPARE(m_server->requests(Endpoint::Config).size(), 1);
+        } else {
+            QCOMPARE(outcome.error, error);
+        }
+    }
 };
 
 QTEST_MAIN(HttpClientTest)

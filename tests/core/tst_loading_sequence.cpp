@@ -55,6 +55,13 @@ Behaviour fault(Fault f, int status = 200)
     return Behaviour{f, status, 0};
 }
 
+Behaviour redirectTo(const QString &location)
+{
+    Behaviour redirect{Fault::Redirect};
+    redirect.location = location;
+    return redirect;
+}
+
 // Short bounds for the rows about them, so that silence and a drip end a run within a test's
 // patience; every other request has the application's own, which no busy machine meets.
 constexpr int silenceMs = 1500;
@@ -226,6 +233,17 @@ private slots:
             << Behaviour{} << fault(Fault::Hang) << stamp << "" << false << silent;
         QTest::newRow("chart dripping")
             << Behaviour{} << dripping(100) << stamp << "" << false << tooSlow;
+        // A picture whose bytes end before its end marker is a download that failed, however
+        // whole the transfer looked.
+        QTest::newRow("chart cut short under a matching length")
+            << Behaviour{} << fault(Fault::CutShort) << stamp << "" << false << "*";
+        const QString offTheWeb = QStringLiteral("Redirect to a scheme other than http or https: ");
+        QTest::newRow("page redirected to a local file")
+            << redirectTo(QStringLiteral("file:///etc/hostname")) << Behaviour{} << ""
+            << "" << false << offTheWeb + QStringLiteral("file");
+        QTest::newRow("chart redirected to an FTP server")
+            << Behaviour{} << redirectTo(QStringLiteral("ftp://127.0.0.1/chart.png")) << stamp << ""
+            << false << offTheWeb + QStringLiteral("ftp");
     }
 
     void firstRunFailures()
@@ -259,6 +277,60 @@ private slots:
             else
                 QCOMPARE(errors.first(), errorPrefix + error);
         }
+    }
+
+    void aCutPictureIsLoggedAsAFailedDownload()
+    {
+        m_server->setBehaviour(Endpoint::Chart, fault(Fault::CutShort));
+        QVERIFY(!await(run()).succeeded);
+        const QStringList errors = logLinesWith(errorPrefix);
+        QCOMPARE(errors.size(), 1);
+        QVERIFY2(errors.first().startsWith(errorPrefix + "Picture cut short: ") &&
+                     errors.first().endsWith(" bytes end before its PNG end"),
+                 qPrintable(errors.first()));
+        QVERIFY(!m_container->bytes); // nothing of it is kept
+    }
+
+    void nothingFromThePageOrTheTemplateGrowsWithoutBound_data()
+    {
+        QTest::addColumn<qint64>("yearDigits"); // UM_SYYYY's length; 0: the normal page
+        QTest::addColumn<int>("fdates");        // "%fdate%" placeholders in the template
+        QTest::addColumn<QString>("runDate");
+        QTest::addColumn<bool>("chartAsked");
+        QTest::newRow("the normal stamp, once") << qint64(0) << 1 << "2025010712" << true;
+        QTest::newRow("a stamp of 16 digits") << qint64(10) << 1 << "2222222222010712" << true;
+        QTest::newRow("a stamp of 17 digits is none") << qint64(11) << 1 << "" << true;
+        QTest::newRow("a stamp of 100006 digits is none") << qint64(100000) << 1000 << "" << true;
+        QTest::newRow("the normal stamp 1000 times: an address beyond 8 KiB")
+            << qint64(0) << 1000 << "2025010712" << false;
+    }
+
+    void nothingFromThePageOrTheTemplateGrowsWithoutBound()
+    {
+        QFETCH(qint64, yearDigits);
+        QFETCH(int, fdates);
+        QFETCH(QString, runDate);
+        QFETCH(bool, chartAsked);
+        if (yearDigits > 0) {
+            Behaviour page{Fault::LongStamp};
+            page.bodySize = yearDigits;
+            m_server->setBehaviour(Endpoint::Page, page);
+        }
+        mgramUrlTemplate = base() + QStringLiteral("/um/metco/mgram_pict.php?row=%row%&col=%col%") +
+                           QStringLiteral("&fdate=%fdate%").repeated(fdates);
+        const Outcome outcome = await(run());
+        QVERIFY(outcome.finished);
+        QCOMPARE(outcome.succeeded, chartAsked);
+        QCOMPARE(forecastRunDate, runDate);
+        QCOMPARE(m_server->requests(Endpoint::Chart).size(), chartAsked ? 1 : 0);
+        QCOMPARE(logLinesWith(errorPrefix),
+                 chartAsked
+                     ? QStringList{}
+                     : QStringList{errorPrefix +
+                                   "The chart address would be longer than 8192 characters"});
+        QCOMPARE(logLinesWith("-> getImage(forecast):  ").size(), chartAsked ? 1 : 0);
+        for (const QString &line : std::as_const(m_log))
+            QVERIFY2(line.size() <= 8192 + 64, qPrintable(line.left(200)));
     }
 
     void unparsableChartTemplateIsALoggedFailure()

@@ -47,6 +47,52 @@ private slots:
         Clock::setSource({});
         QCOMPARE(lines, QStringList{"[2025-03-01 09:05:03.042017] -> Screen size: 1.0 x 2.0"});
     }
+
+    void controlCharactersAreWrittenEscaped_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("an ordinary value is written as it is")
+            << QStringLiteral("http://h/a?b=1&c=Брест (РБ) \\ % \"x\"")
+            << QStringLiteral("http://h/a?b=1&c=Брест (РБ) \\ % \"x\"");
+        QTest::newRow("newline") << QStringLiteral("a\nb") << QStringLiteral("a\\nb");
+        QTest::newRow("carriage return") << QStringLiteral("a\rb") << QStringLiteral("a\\rb");
+        QTest::newRow("NUL") << QString(QStringLiteral("a") + QChar(0) + QStringLiteral("b"))
+                             << QStringLiteral("a\\0b");
+        QTest::newRow("escape, as in a terminal colour")
+            << QStringLiteral("\x1b[31mred") << QStringLiteral("\\x1b[31mred");
+        QTest::newRow("tab, bell, delete")
+            << QStringLiteral("a\tb\ac\x7f") << QStringLiteral("a\\tb\\x07c\\x7f");
+        QTest::newRow("next line and the Unicode line separators")
+            << (QStringLiteral("a") + QChar(0x85) + QChar(0x2028) + QChar(0x2029))
+            << QStringLiteral("a\\u0085\\u2028\\u2029");
+    }
+
+    void controlCharactersAreWrittenEscaped()
+    {
+        QFETCH(QString, value);
+        QFETCH(QString, written);
+        QCOMPARE(escapeLogText(value), written);
+    }
+
+    void aValueFromTheNetworkNeverStartsALineOfItsOwn()
+    {
+        // A line in the log's own form, hidden in an address after a newline.
+        const QString forged =
+            QStringLiteral("[2026-12-15 13:05:18.245290] -> Image size: 540x660");
+        QStringList lines;
+        setLogObserver([&lines](const QString &line) { lines << line; });
+        debugPrintEx(QStringLiteral("-> New URL: http://h/x\n") + forged);
+        debugPrint(QStringLiteral("Unhandled error: Could not launch http://h/\r\n") + forged);
+        setLogObserver({});
+        QCOMPARE(lines.size(), 2);
+        QVERIFY2(lines[0].endsWith(QStringLiteral("] -> New URL: http://h/x\\n") + forged),
+                 qPrintable(lines[0]));
+        QCOMPARE(lines[1],
+                 QStringLiteral("Unhandled error: Could not launch http://h/\\r\\n") + forged);
+        for (const QString &line : lines)
+            QVERIFY(!line.contains(QLatin1Char('\n')) && !line.contains(QLatin1Char('\r')));
+    }
 };
 
 QTEST_GUILESS_MAIN(LogFormatTest)

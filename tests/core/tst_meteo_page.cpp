@@ -51,6 +51,44 @@ private slots:
                  QStringLiteral("7"));
     }
 
+    void filledAddressesStayWithinTheirBound_data()
+    {
+        QTest::addColumn<QString>("urlTemplate");
+        QTest::addColumn<QString>("fdate");
+        QTest::addColumn<qsizetype>("maxLength");
+        QTest::addColumn<QString>("expected"); // empty: over the bound
+        QTest::newRow("exactly the bound") << "x%fdate%y"
+                                           << "12345" << qsizetype(7) << "x12345y";
+        QTest::newRow("a character over") << "x%fdate%y"
+                                          << "123456" << qsizetype(7) << "";
+        QTest::newRow("shrinking placeholders first") << "%lang%%lang%%fdate%"
+                                                      << "12345" << qsizetype(9) << "enen12345";
+        QTest::newRow("a template over the bound by itself") << "abcdefgh"
+                                                             << "" << qsizetype(7) << "";
+        QTest::newRow("1000 stamps in 8 KiB") << QStringLiteral("%fdate%").repeated(1000)
+                                              << "2025010712" << meteopage::maxUrlLength << "";
+        QTest::newRow("819 stamps in 8 KiB")
+            << QStringLiteral("%fdate%").repeated(819) << "2025010712" << meteopage::maxUrlLength
+            << QStringLiteral("2025010712").repeated(819);
+        QTest::newRow("a million placeholders of a 16-digit stamp")
+            << QStringLiteral("%fdate%").repeated(1000000) << QString(16, u'9')
+            << qsizetype(8 * 1024 * 1024) << "";
+    }
+
+    void filledAddressesStayWithinTheirBound()
+    {
+        QFETCH(QString, urlTemplate);
+        QFETCH(QString, fdate);
+        QFETCH(qsizetype, maxLength);
+        QFETCH(QString, expected);
+        const meteopage::TemplateValues values{fdate, {}, {}, {}};
+        const std::optional<QString> filled =
+            meteopage::fillTemplateWithin(urlTemplate, values, true, maxLength);
+        QCOMPARE(filled.has_value(), !expected.isEmpty());
+        if (filled)
+            QCOMPARE(*filled, expected);
+    }
+
     void runStamp_data()
     {
         QTest::addColumn<QString>("page");
@@ -92,6 +130,15 @@ private slots:
         QTest::newRow("non-digits end the match")
             << "<script language='JavaScript'>var UM_SMM=\"0a\";var UM_SDD=\"07\";"
             << "07";
+        // Ten digits make a run; many more are no stamp, as on a page that is no forecast page.
+        const auto withYear = [](const QString &year) {
+            return "<script language='JavaScript'>var UM_SYYYY=\"" + year +
+                   "\";var UM_SMM=\"01\";var UM_SDD=\"07\";var UM_SST=\"12\";";
+        };
+        QTest::newRow("16 digits in all") << withYear(QString(10, u'9')) << "9999999999010712";
+        QTest::newRow("17 digits in all is no stamp") << withYear(QString(11, u'9')) << "";
+        QTest::newRow("a year of 100000 digits is no stamp")
+            << withYear(QString(100000, u'9')) << "";
     }
 
     void runStamp()

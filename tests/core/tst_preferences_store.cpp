@@ -128,12 +128,19 @@ private slots:
             << QByteArray("favorites=garbage\n") << QStringList{"favorites"};
         QTest::newRow("favorites an object")
             << QByteArray("favorites=\"{\\\"a\\\":1}\"\n") << QStringList{"favorites"};
-        QTest::newRow("favorites with text")
-            << QByteArray("favorites=\"[1,\\\"x\\\"]\"\n") << QStringList{"favorites"};
-        QTest::newRow("favorites fractional")
-            << QByteArray("favorites=\"[1.5]\"\n") << QStringList{"favorites"};
-        QTest::newRow("all garbage") << QByteArray("id=x\nadv=2\nfavorites=[[1]]\ncity=C\n")
+        QTest::newRow("favorites with no closing bracket")
+            << QByteArray("favorites=\"[1,2\"\n") << QStringList{"favorites"};
+        QTest::newRow("all garbage") << QByteArray("id=x\nadv=2\nfavorites=1]\ncity=C\n")
                                      << QStringList{"id", "adv", "favorites"};
+        // Rows and columns are grid numbers of a few digits; anything else gives no chart.
+        QTest::newRow("row and col with letters")
+            << QByteArray("row=12a\ncol=x\ncity=C\n") << QStringList{"row", "col"};
+        QTest::newRow("row of 5 digits, col negative")
+            << QByteArray("row=12345\ncol=-5\ncity=C\n") << QStringList{"row", "col"};
+        QTest::newRow("row with a blank, col empty")
+            << QByteArray("row=\"1 2\"\ncol=\ncity=C\n") << QStringList{"row", "col"};
+        QTest::newRow("row a fraction, col with a sign")
+            << QByteArray("row=1.5\ncol=+7\ncity=C\n") << QStringList{"row", "col"};
         // Texts longer than 4096 characters are no value this application wrote.
         const QByteArray tooLong(PreferencesStore::maxTextLength + 1, 'x');
         QTest::newRow("city of 4097 characters")
@@ -144,9 +151,6 @@ private slots:
         QTest::newRow("row and col of 4097 digits")
             << "row=" + QByteArray(4097, '7') + "\ncol=" + QByteArray(4097, '7') + "\ncity=C\n"
             << QStringList{"row", "col"};
-        QTest::newRow("favorites of 4097 characters")
-            << "favorites=\"[" + QByteArray("1,").repeated(2047) + "1]\"\n"
-            << QStringList{"favorites"};
         QTest::newRow("id padded beyond 4096 characters") << "id=" + QByteArray(4097, '0') + "\n"
                                                           << QStringList{"id"};
     }
@@ -168,9 +172,77 @@ private slots:
             QVERIFY(!stored.city);
         if (invalidKeys.contains(QStringLiteral("row")))
             QVERIFY(!stored.row);
+        if (invalidKeys.contains(QStringLiteral("col")))
+            QVERIFY(!stored.col);
+        QVERIFY(stored.droppedFavorites.isEmpty());
         // The other keys still load.
         if (ini.contains("city=C"))
             QCOMPARE(stored.city, std::optional<QString>(QStringLiteral("C")));
+    }
+
+    void gridNumbersOfUpToFourDigitsAreRead()
+    {
+        Fixture fixture;
+        const StoredPreferences stored = PreferencesStore(fixture.file("row=0\ncol=9999\n")).read();
+        QVERIFY(stored.invalidKeys.isEmpty());
+        QCOMPARE(stored.row, std::optional<QString>(QStringLiteral("0")));
+        QCOMPARE(stored.col, std::optional<QString>(QStringLiteral("9999")));
+    }
+
+    void favoritesKeepEveryEntryThatIsAnId_data()
+    {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<QList<qint64>>("ids");
+        QTest::addColumn<QStringList>("dropped");
+        using Ids = QList<qint64>;
+        QTest::newRow("a word among ids, as written by hand")
+            << QByteArray("favorites=[17,abc,18]\n") << Ids{17, 18} << QStringList{"abc"};
+        QTest::newRow("a word among ids, quoted")
+            << QByteArray("favorites=\"[17,abc,18]\"\n") << Ids{17, 18} << QStringList{"abc"};
+        QTest::newRow("a JSON text among ids")
+            << QByteArray("favorites=\"[1,\\\"x\\\",2]\"\n") << Ids{1, 2} << QStringList{"\"x\""};
+        QTest::newRow("fractions, a nested list, too large")
+            << QByteArray("favorites=\"[1.5,[3],4,1e300,1e16]\"\n") << Ids{4}
+            << QStringList{"1.5", "[3]", "1e+300", "10000000000000000"};
+        QTest::newRow("blanks and a stray comma")
+            << QByteArray("favorites=\"[ 5 ,, 9 ,]\"\n") << Ids{5, 9} << QStringList{};
+        QTest::newRow("nothing but garbage in brackets")
+            << QByteArray("favorites=\"[a;b]\"\n") << Ids{} << QStringList{"a;b"};
+        // Longer than any other text may be: its entries are ids all the same.
+        QTest::newRow("a list of 4097 characters")
+            << "favorites=\"[" + QByteArray("1,").repeated(2047) + "1]\"\n"
+            << Ids(2048, 1) << QStringList{};
+        QTest::newRow("a long list with one bad entry")
+            << "favorites=\"[" + QByteArray("1234567,").repeated(600) + "x,7]\"\n"
+            << Ids(600, 1234567) + Ids{7} << QStringList{"x"};
+    }
+
+    void favoritesKeepEveryEntryThatIsAnId()
+    {
+        QFETCH(QByteArray, ini);
+        QFETCH(QList<qint64>, ids);
+        QFETCH(QStringList, dropped);
+        Fixture fixture;
+        const StoredPreferences stored = PreferencesStore(fixture.file(ini)).read();
+        QVERIFY(stored.invalidKeys.isEmpty());
+        QCOMPARE(stored.favorites, ids);
+        QCOMPARE(stored.droppedFavorites, dropped);
+        QCOMPARE(PreferencesStore::loadWarnings(stored),
+                 dropped.isEmpty()
+                     ? QStringList{}
+                     : QStringList{PreferencesStore::droppedFavoritesMessage(dropped)});
+    }
+
+    void droppedFavoritesWarningNamesAFewShortEntries()
+    {
+        QCOMPARE(PreferencesStore::droppedFavoritesMessage({QStringLiteral("abc")}),
+                 "-> WARNING: Stored favourites that are no city id are dropped: abc");
+        const QStringList many{QString(1000, u'x'), QStringLiteral("a"), QStringLiteral("b"),
+                               QStringLiteral("c"), QStringLiteral("d"), QStringLiteral("e"),
+                               QStringLiteral("f")};
+        QCOMPARE(PreferencesStore::droppedFavoritesMessage(many),
+                 "-> WARNING: Stored favourites that are no city id are dropped: " +
+                     QString(24, u'x') + "..., a, b, c, d and 2 more");
     }
 
     void textsUpToTheBoundAreRead()

@@ -146,6 +146,24 @@ private slots:
         QTest::newRow("chart truncated")
             << QStringList{QStringLiteral("--chart-fault"), QStringLiteral("truncated")}
             << Expectation{QStringList{getImage, anyError} + configFine, {anySize}};
+        QTest::newRow("chart cut-short") // whole on the wire, the picture is not
+            << QStringList{QStringLiteral("--chart-fault"), QStringLiteral("cut-short")}
+            << Expectation{
+                   QStringList{getImage, error(QStringLiteral("Picture cut short: ")).chopped(1)} +
+                       configFine,
+                   {anySize}};
+        QTest::newRow("chart redirect:file:///etc/hostname")
+            << QStringList{QStringLiteral("--chart-fault"),
+                           QStringLiteral("redirect:file:///etc/hostname")}
+            << Expectation{
+                   QStringList{getImage,
+                               error(QStringLiteral(
+                                   "Redirect to a scheme other than http or https: file"))} +
+                       configFine,
+                   {anySize}};
+        QTest::newRow("page long-stamp:100000") // no stamp: the chart comes all the same
+            << QStringList{QStringLiteral("--page-fault"), QStringLiteral("long-stamp:100000")}
+            << Expectation{chartFine, {anyError}};
         for (const QString &fault : streams) {
             QTest::addRow("chart %s", qPrintable(fault))
                 << QStringList{QStringLiteral("--chart-fault"), fault}

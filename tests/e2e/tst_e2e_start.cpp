@@ -127,6 +127,42 @@ private slots:
         QVERIFY(stops(working));
     }
 
+    void aWindowPlaceFileThatIsAFifoLetsTheWindowComeAndGo()
+    {
+        if (const auto taken = portTaken())
+            QSKIP(qPrintable(*taken));
+        QProcess standin;
+        LineReader standinOut(standin);
+        const auto failed = startStandIn(standin, standinOut, {});
+        QVERIFY2(!failed, qPrintable(failed.value_or(QString())));
+
+        // Opening a FIFO that nobody writes to blocks: a window memory that read or wrote it
+        // would hold the window back at start and the application at its end.
+        QTemporaryDir home;
+        const QString folder = home.filePath(QStringLiteral("state/brannik"));
+        QVERIFY(QDir().mkpath(folder));
+        const QByteArray fifo = QFile::encodeName(folder + QStringLiteral("/nubeska-window.conf"));
+        QCOMPARE(::mkfifo(fifo.constData(), 0600), 0);
+        const QByteArray before = qgetenv("XDG_STATE_HOME");
+        qputenv("XDG_STATE_HOME", QFile::encodeName(home.filePath(QStringLiteral("state"))));
+        QProcess app;
+        startApp(app, home.filePath(QStringLiteral("config")));
+        qputenv("XDG_STATE_HOME", before);
+        QVERIFY(app.waitForStarted());
+        LineReader out(app);
+
+        // The chart is asked for only once the window is on screen.
+        QVERIFY2(out.waitFor(logLine(QStringLiteral("-> Image size: 540x660$")), 60000),
+                 qPrintable(out.all()));
+        QVERIFY(terminatesCleanly(app));
+        struct stat info
+        {
+        };
+        QCOMPARE(::lstat(fifo.constData(), &info), 0);
+        QVERIFY(S_ISFIFO(info.st_mode));
+        QVERIFY(stops(standin));
+    }
+
     void aMissingFacilityIsReportedAndTheStartGoesOn()
     {
         // A configuration folder below a plain file can never be created.

@@ -1,6 +1,7 @@
-// The image container: any downloaded body is decoded (PNG, JPEG, GIF, WebP and BMP only,
-// under the allocation limit) and, when it is a picture, cropped as the loading sequence crops
-// it and by sizes from the input, always to a picture inside the original.
+// The image container: any downloaded body is checked for its format's end marker, decoded
+// (PNG, JPEG, GIF, WebP and BMP only, under the allocation limit) and, when it is a picture,
+// cropped as the loading sequence crops it and by sizes from the input, always to a picture inside
+// the original.
 
 #include "core/imageex.h"
 #include "fuzzsupport.h"
@@ -16,6 +17,11 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray bytes = fuzzsupport::bytes(data, size);
+    // The end-marker walk reads any bytes; only a PNG, JPEG or GIF can be cut short.
+    if (ImageEx::isCutShort(bytes)) {
+        const QByteArray format = ImageEx::rasterFormat(bytes);
+        FUZZ_CHECK(format == "png" || format == "jpeg" || format == "gif");
+    }
     const std::optional<QImage> picture = ImageEx::decode(bytes);
     if (!picture) {
         return 0;

@@ -26,6 +26,7 @@ void checkPage(const QString &page, const QString &name)
     const QString stamp = meteopage::runStamp(page);
     FUZZ_CHECK(allDigits(stamp), stamp);
     FUZZ_CHECK(stamp.size() <= page.size());
+    FUZZ_CHECK(stamp.size() <= meteopage::maxStampLength);
     const QString value = meteopage::scriptVariable(page, name);
     FUZZ_CHECK(allDigits(value), value);
     if (!value.isEmpty())
@@ -65,6 +66,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         // The chart address is parsed as the container does; any outcome is fine, no crash.
         const QUrl url(filled, QUrl::StrictMode);
         (void)url.isValid();
+        const std::optional<QString> bounded =
+            meteopage::fillTemplateWithin(urlTemplate, values, withFdate);
+        FUZZ_CHECK(bounded ? *bounded == filled : filled.size() > meteopage::maxUrlLength);
     }
     const QString page =
         meteopage::fillTemplate(meteopage::pageUrlTemplate(urlTemplate), values, false);

@@ -37,11 +37,20 @@ void TestFaultFlags::parsesFaultWords_data()
     QTest::newRow("truncated") << QStringLiteral("truncated") << ok(Fault::Truncated);
     QTest::newRow("huge-picture") << QStringLiteral("huge-picture") << ok(Fault::HugePicture);
     QTest::newRow("huge-body") << QStringLiteral("huge-body") << ok(Fault::HugeBody);
+    QTest::newRow("cut-short") << QStringLiteral("cut-short") << ok(Fault::CutShort);
+    QTest::newRow("endless-headers") << QStringLiteral("endless-headers") << ok(Fault::NoHeaderEnd);
+    Behaviour redirect{Fault::Redirect};
+    redirect.location = QStringLiteral("ftp://Example.org/Chart.png");
+    QTest::newRow("redirect keeps the address as written")
+        << QStringLiteral("Redirect:ftp://Example.org/Chart.png") << std::optional(redirect);
+    QTest::newRow("redirect nowhere") << QStringLiteral("redirect:") << std::optional<Behaviour>();
     const auto sized = [](Fault fault, qint64 size) {
         Behaviour behaviour{fault};
         behaviour.bodySize = size;
         return std::optional<Behaviour>(behaviour);
     };
+    QTest::newRow("long-stamp") << QStringLiteral("long-stamp:100000")
+                                << sized(Fault::LongStamp, 100000);
     QTest::newRow("stream of 1 GiB")
         << QStringLiteral("stream:1G") << sized(Fault::Stream, qint64(1) << 30);
     QTest::newRow("stream-close of 64 KiB, upper case")

@@ -68,6 +68,8 @@ private slots:
     void unknownCharset();
     void truncatedBodyIsAnError_data();
     void truncatedBodyIsAnError();
+    void cutShortSendsThreeQuartersUnderAMatchingLength();
+    void endlessHeadersOnTheFirstAnswerOnly();
     void hugePictureIsSmallOnTheWire();
     void hugeBodyIs50MiB();
     void streamedBodies_data();
@@ -239,6 +241,39 @@ void TestFaults::truncatedBodyIsAnError()
     const Fetched whole = get(endpoint);
     QCOMPARE(whole.error, QNetworkReply::NoError);
     QCOMPARE(whole.bytesReceived, whole.contentLength);
+}
+
+void TestFaults::cutShortSendsThreeQuartersUnderAMatchingLength()
+{
+    const QByteArray whole = get(Endpoint::Chart).body;
+    m_server->setBehaviour(Endpoint::Chart, {Fault::CutShort, 200, 0});
+    const Fetched cut = get(Endpoint::Chart);
+    QCOMPARE(cut.error, QNetworkReply::NoError); // nothing on the wire tells it
+    QCOMPARE(cut.contentType, QByteArray("image/png"));
+    QCOMPARE(cut.body, whole.left(whole.size() * 3 / 4));
+    QCOMPARE(cut.contentLength, qint64(cut.body.size()));
+}
+
+void TestFaults::endlessHeadersOnTheFirstAnswerOnly()
+{
+    m_server->setBehaviour(Endpoint::Page, {Fault::NoHeaderEnd, 200, 0});
+    QSignalSpy ended(m_server.get(), &StandInServer::answerEnded);
+    FetchOptions shortWait;
+    shortWait.waitMs = 700;
+    const Fetched endless = get(Endpoint::Page, shortWait);
+    QVERIFY(!endless.finished);
+    QCOMPARE(endless.status, 0);
+    // The stand-in goes on until the client closes the connection, which it reports. (Qt keeps
+    // the connection of an aborted reply that is still reading headers: only the client's end
+    // closes it.)
+    m_manager = std::make_unique<QNetworkAccessManager>();
+    QVERIFY(ended.size() == 1 || ended.wait(10000));
+    QCOMPARE(ended.first().at(0).value<Endpoint>(), Endpoint::Page);
+    QCOMPARE(ended.first().at(3).toBool(), false);
+
+    const Fetched normal = get(Endpoint::Page);
+    QCOMPARE(normal.error, QNetworkReply::NoError);
+    QVERIFY(normal.body.startsWith(normalStart(Endpoint::Page)));
 }
 
 void TestFaults::hugePictureIsSmallOnTheWire()

@@ -297,6 +297,24 @@ private slots:
                     m_server->requests(Endpoint::Chart).last().query().endsWith("&v=2"));
     }
 
+    void aConfigurationAddressCannotForgeALogLine()
+    {
+        const QString forged =
+            QStringLiteral("[2026-12-15 13:05:18.245290] -> Image size: 540x660");
+        const QString replacement = m_server->baseUrl().toString() +
+                                    QStringLiteral("/um/metco/mgram_pict.php?row=%row%\n") + forged;
+        m_server->setConfigDocument(
+            QJsonDocument(QJsonObject{{"update_url", "true"}, {"url", replacement}}).toJson());
+        start(preferencesFile(""));
+        QTRY_COMPARE(
+            messages("-> New URL: "),
+            QStringList{"-> New URL: " +
+                        QString(replacement).replace(QLatin1Char('\n'), QStringLiteral("\\n"))});
+        for (const QString &line : std::as_const(m_log))
+            QVERIFY2(!line.startsWith(forged) && !line.contains(QLatin1Char('\n')),
+                     qPrintable(line));
+    }
+
     void windowMaximisedBeforeItIsFirstShownLoadsOnce()
     {
         // As at a real start: both reads are in before the window is up, and the window manager

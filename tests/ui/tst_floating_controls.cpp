@@ -305,6 +305,23 @@ private slots:
         QTRY_COMPARE(m_fx.pageQueries().size(), pages + 2);
     }
 
+    void aBadFavouriteEntryCostsTheGoodOnesNothing()
+    {
+        // As a hand edit leaves it: unquoted, one entry that is no id.
+        const QString path = m_fx.preferencesFile("favorites=[17,abc,18]\n");
+        m_fx.start(path);
+        QVERIFY(!QTest::currentTestFailed());
+        QCOMPARE(favorites, (QList<qint64>{17, 18}));
+        QCOMPARE(m_fx.messages(QStringLiteral("-> WARNING: Stored favourites")),
+                 QStringList{PreferencesStore::droppedFavoritesMessage({QStringLiteral("abc")})});
+        QCOMPARE(m_fx.messages(QStringLiteral("-> _loadPreferences(): ")),
+                 QStringList{"-> _loadPreferences(): null, null, null, null, null, [17, 18]"});
+
+        click("favoriteButton");
+        QTRY_COMPARE(stored(path).favorites, (QList<qint64>{17, 18, 1}));
+        QVERIFY(stored(path).droppedFavorites.isEmpty());
+    }
+
     void bannerRemovalSurvivesARestart()
     {
         const QString path = m_fx.preferencesFile("");

@@ -7,6 +7,12 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <chrono>
+#include <future>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace nubeska;
 
@@ -23,6 +29,33 @@ private:
     QString freshFile()
     {
         return m_dir.filePath(QStringLiteral("s%1/nubeska-window.conf").arg(m_files++));
+    }
+
+    static void write(const QString &file, const QByteArray &content)
+    {
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        QCOMPARE(out.write(content), qint64(content.size()));
+    }
+
+    static mode_t kindOf(const QString &file)
+    {
+        struct stat info
+        {
+        };
+        if (::lstat(QFile::encodeName(file).constData(), &info) != 0)
+            return 0;
+        return info.st_mode & S_IFMT;
+    }
+
+    static QSize firstWindowSize()
+    {
+        // As far as the screen's free area holds it with the window's frame.
+        return WindowMemory::defaultSize.boundedTo(QGuiApplication::primaryScreen()
+                                                       ->availableGeometry()
+                                                       .marginsRemoved(WindowMemory::assumedFrame)
+                                                       .size());
     }
 
 private slots:
@@ -165,21 +198,155 @@ private slots:
     {
         QFETCH(QByteArray, content);
         const QString file = freshFile();
-        QDir().mkpath(QFileInfo(file).absolutePath());
-        QFile out(file);
-        QVERIFY(out.open(QIODevice::WriteOnly));
-        out.write(content);
-        out.close();
+        write(file, content);
         QWidget window;
         auto *memory = new WindowMemory(&window, file);
         QVERIFY(!memory->read());
         memory->restore();
-        // The first size, as far as the screen's free area holds it with the window's frame.
-        QCOMPARE(window.size(),
-                 WindowMemory::defaultSize.boundedTo(QGuiApplication::primaryScreen()
-                                                         ->availableGeometry()
-                                                         .marginsRemoved(WindowMemory::assumedFrame)
-                                                         .size()));
+        QCOMPARE(window.size(), firstWindowSize());
+    }
+
+    void valuesAreBroughtWithinScreenBounds_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QRect>("expected");
+        constexpr int bound = WindowMemory::maxCoordinate;
+        QTest::newRow("width of 2^31-1")
+            << QByteArray("[General]\nx=100\ny=80\nwidth=2147483647\nheight=600\n")
+            << QRect(100, 80, bound, 600);
+        QTest::newRow("beyond the int range")
+            << QByteArray("[General]\nx=-99999999999\ny=80\nwidth=640\nheight=99999999999\n")
+            << QRect(-bound, 80, 640, bound);
+        QTest::newRow("the extremes of int")
+            << QByteArray("[General]\nx=2147483647\ny=-2147483648\nwidth=2147483647\n"
+                          "height=2147483647\n")
+            << QRect(bound, -bound, bound, bound);
+        QTest::newRow("ordinary values are kept as they are")
+            << QByteArray("[General]\nx=-20\ny=30\nwidth=640\nheight=480\n")
+            << QRect(-20, 30, 640, 480);
+    }
+
+    void valuesAreBroughtWithinScreenBounds()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QRect, expected);
+        const QString file = freshFile();
+        write(file, content);
+        QWidget window;
+        auto *memory = new WindowMemory(&window, file);
+        QCOMPARE(memory->read()->geometry, expected);
+        memory->restore();
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        QVERIFY2(window.width() <= screen.width() && window.height() <= screen.height(),
+                 qPrintable(QStringLiteral("%1x%2").arg(window.width()).arg(window.height())));
+    }
+
+    void aLinkInPlaceOfTheFileIsReplacedNotWrittenThrough()
+    {
+        const QString file = freshFile();
+        const QString other = m_dir.filePath(QStringLiteral("other%1.txt").arg(m_files++));
+        const QByteArray precious("[General]\nx=1\ny=2\nwidth=700\nheight=500\n# keep me\n");
+        write(other, precious);
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        QVERIFY(QFile::link(other, file));
+        {
+            QWidget window;
+            auto *memory = new WindowMemory(&window, file);
+            memory->restore();
+            window.setGeometry(40, 60, 640, 480);
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            window.close();
+        }
+        QFile target(other);
+        QVERIFY(target.open(QIODevice::ReadOnly));
+        QCOMPARE(target.readAll(), precious);
+        QCOMPARE(kindOf(file), mode_t(S_IFREG));
+        QWidget again;
+        auto *memory = new WindowMemory(&again, file);
+        QCOMPARE(memory->read()->geometry, QRect(40, 60, 640, 480));
+    }
+
+    void otherThingsInPlaceOfTheFileMeanTheFirstWindow_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("replacedOnSave"); // by a regular file with the window's place
+        QTest::newRow("FIFO") << "fifo" << false;
+        QTest::newRow("directory") << "directory" << false;
+        QTest::newRow("file of 64 KiB and a byte") << "huge" << false;
+        QTest::newRow("link to a FIFO") << "link to fifo" << true;
+        QTest::newRow("dangling link") << "dangling link" << true;
+    }
+
+    void otherThingsInPlaceOfTheFileMeanTheFirstWindow()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, replacedOnSave);
+        const QString file = freshFile();
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        const QString fifo = kind.contains(QLatin1String("link"))
+                                 ? m_dir.filePath(QStringLiteral("fifo%1").arg(m_files++))
+                                 : file;
+        QByteArray huge = "[General]\nx=10\ny=20\nwidth=500\nheight=400\n";
+        if (kind.contains(QLatin1String("fifo")))
+            QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        if (kind == QLatin1String("directory"))
+            QVERIFY(QDir().mkpath(file));
+        if (kind == QLatin1String("huge")) {
+            huge += '#' + QByteArray(WindowMemory::maxFileSize - huge.size(), 'c');
+            write(file, huge);
+        }
+        if (kind.contains(QLatin1String("link")))
+            QVERIFY(QFile::link(kind == QLatin1String("dangling link")
+                                    ? m_dir.filePath(QStringLiteral("nowhere"))
+                                    : fifo,
+                                file));
+        const mode_t before = kindOf(file);
+
+        QWidget window;
+        auto *memory = new WindowMemory(&window, file);
+        // Opening a FIFO that nobody writes to blocks; a reader that tried would never return.
+        auto reading = std::async(std::launch::async, [memory] { return memory->read(); });
+        // Not a measure of speed: the wait only ends a reader that blocked.
+        const bool returned =
+            reading.wait_for(std::chrono::minutes(2)) == std::future_status::ready;
+        while (reading.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready) {
+            // A writer that comes and goes gives a blocked reader its end of file.
+            const int writer = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0)
+                ::close(writer);
+        }
+        QVERIFY2(returned, "the window memory blocked on its file");
+        QVERIFY(!reading.get());
+
+        memory->restore();
+        QCOMPARE(window.size(), firstWindowSize());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.close();
+
+        if (replacedOnSave) {
+            QCOMPARE(kindOf(file), mode_t(S_IFREG));
+            QCOMPARE(memory->read()->geometry, window.geometry());
+            if (kind.contains(QLatin1String("fifo")))
+                QCOMPARE(kindOf(fifo), mode_t(S_IFIFO));
+        } else {
+            QCOMPARE(kindOf(file), before);
+            if (kind == QLatin1String("huge"))
+                QCOMPARE(QFileInfo(file).size(), qint64(huge.size()));
+        }
+    }
+
+    void aFileOfExactlyTheLimitIsRead()
+    {
+        const QString file = freshFile();
+        QByteArray content = "[General]\nx=10\ny=20\nwidth=500\nheight=400\n";
+        content += '#' + QByteArray(WindowMemory::maxFileSize - content.size() - 1, 'c');
+        QCOMPARE(qint64(content.size()), WindowMemory::maxFileSize);
+        write(file, content);
+        QWidget window;
+        auto *memory = new WindowMemory(&window, file);
+        QCOMPARE(memory->read()->geometry, QRect(10, 20, 500, 400));
     }
 
     void preferenceFileIsLeftAlone()

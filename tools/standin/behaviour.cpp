@@ -15,7 +15,7 @@ struct FaultName
     const char *help;
 };
 
-constexpr std::array<FaultName, 8> FaultNames{{
+constexpr std::array<FaultName, 10> FaultNames{{
     {"none", Fault::None, "answer normally"},
     {"hang", Fault::Hang, "accept the request and never answer"},
     {"no-content-type", Fault::NoContentType, "normal body without a content-type header"},
@@ -24,13 +24,17 @@ constexpr std::array<FaultName, 8> FaultNames{{
     {"truncated", Fault::Truncated, "announce a longer body than sent, then close"},
     {"huge-picture", Fault::HugePicture, "a small PNG claiming 30000x30000 pixels"},
     {"huge-body", Fault::HugeBody, "50 MiB of bytes sent as image/png"},
+    {"cut-short", Fault::CutShort, "the normal body's first 3/4, under a length that matches"},
+    {"endless-headers", Fault::NoHeaderEnd,
+     "first answer: header lines for ever; later answers normal"},
 }};
 
 // Faults that take a size: "stream:1G".
-constexpr std::array<FaultName, 3> SizedFaultNames{{
+constexpr std::array<FaultName, 4> SizedFaultNames{{
     {"stream", Fault::Stream, "<size> bytes of filler under a Content-Length"},
     {"stream-close", Fault::StreamClose, "<size> bytes without a length, ended by closing"},
     {"stream-chunked", Fault::StreamChunked, "<size> bytes in chunked transfer encoding"},
+    {"long-stamp", Fault::LongStamp, "the page with a UM_SYYYY of <size> digits"},
 }};
 
 constexpr qint64 MaxStreamSize = qint64(64) << 30;
@@ -69,6 +73,14 @@ std::optional<Behaviour> parseFault(const QString &text)
         if (!ok || status < 200 || status > 599)
             return std::nullopt;
         return Behaviour{Fault::Status, status, 0};
+    }
+    if (colon >= 0 && name == QLatin1String("redirect")) {
+        Behaviour redirect{Fault::Redirect};
+        // The address as written: its path may be case-sensitive.
+        redirect.location = text.trimmed().mid(colon + 1);
+        if (redirect.location.isEmpty())
+            return std::nullopt;
+        return redirect;
     }
     if (colon >= 0 && name == QLatin1String("drip")) {
         bool ok = false;
@@ -114,6 +126,9 @@ QString faultHelp()
     lines.append(QStringLiteral("  %1%2")
                      .arg(QStringLiteral("drip:<ms>"), -22)
                      .arg(QStringLiteral("the normal answer, its body one byte every <ms>")));
+    lines.append(QStringLiteral("  %1%2")
+                     .arg(QStringLiteral("redirect:<location>"), -22)
+                     .arg(QStringLiteral("status 302 with that Location header")));
     lines.append(QStringLiteral("  <size> is a number of bytes, or with K, M or G for KiB, MiB, "
                                 "GiB (stream:1G)."));
     return lines.join(QLatin1Char('\n'));

@@ -29,15 +29,20 @@ enum class Fault
     StreamClose,   // the same without a length: the end of the body is the connection's close
     StreamChunked, // the same in chunked transfer encoding
     Drip,          // the normal answer, its body one byte every intervalMs
+    CutShort,      // the first three quarters of the normal body, under a length that matches
+    NoHeaderEnd,   // first answer: status line, then header lines for ever; later ones normal
+    Redirect,      // status 302 with a Location header naming `location`
+    LongStamp,     // the normal page, its UM_SYYYY holding bodySize digits
 };
 
 struct Behaviour
 {
     Fault fault = Fault::None;
-    int status = 200;    // used by Fault::Status
-    int delayMs = 0;     // wait before answering; combines with every fault
-    qint64 bodySize = 0; // used by the Stream faults
-    int intervalMs = 0;  // used by Fault::Drip
+    int status = 200;      // used by Fault::Status
+    int delayMs = 0;       // wait before answering; combines with every fault
+    qint64 bodySize = 0;   // used by the Stream faults and Fault::LongStamp
+    int intervalMs = 0;    // used by Fault::Drip
+    QString location = {}; // used by Fault::Redirect
 
     friend bool operator==(const Behaviour &, const Behaviour &) = default;
 };
@@ -61,7 +66,8 @@ struct Behaviour
 // Parses the fault part of a command-line flag: "none", "status:404", "hang", "no-content-type",
 // "html", "bad-charset", "truncated", "huge-picture", "huge-body", "stream:<size>",
 // "stream-close:<size>", "stream-chunked:<size>" (size in bytes, or with K, M or G for KiB, MiB,
-// GiB) and "drip:<ms>". The delay is left at 0.
+// GiB), "drip:<ms>", "cut-short", "endless-headers", "redirect:<location>" and
+// "long-stamp:<digits>". The delay is left at 0.
 [[nodiscard]] std::optional<Behaviour> parseFault(const QString &text);
 
 // One line per accepted fault word, for --help.

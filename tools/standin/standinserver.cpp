@@ -27,6 +27,10 @@ namespace {
 
 constexpr qint64 HugeBodySize = 50 * 1024 * 1024;
 constexpr qint64 StreamChunk = 256 * 1024;
+// Endless headers: a line of this size whenever the socket has sent the one before, at most
+// one per interval.
+constexpr qsizetype HeaderLineSize = 4096;
+constexpr int HeaderLineIntervalMs = 5;
 constexpr qint64 CacheBytes = 32 * 1024 * 1024;
 const QByteArray PngSignature("\x89PNG\r\n\x1a\n", 8);
 
@@ -89,7 +93,8 @@ struct StandInServer::Reply
 
     int status = 200;
     QByteArray contentType;
-    QByteArray body; // Streamed: the first bytes of the filler
+    QByteArray location; // sent as a Location header when not empty
+    QByteArray body;     // Streamed: the first bytes of the filler
     Delivery delivery = Delivery::Whole;
     Framing framing = Framing::Length;
     qint64 streamedSize = 0;
@@ -127,10 +132,12 @@ void send(QTcpSocket *socket, const QByteArray &reply, bool closeAfter)
 }
 
 QByteArray head(int status, const QByteArray &contentType, Framing framing, qint64 length,
-                bool close)
+                bool close, const QByteArray &location = {})
 {
     QByteArray h = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reasonPhrase(status) + "\r\n";
     h += "Server: nubeska-standin\r\n";
+    if (!location.isEmpty())
+        h += "Location: " + location + "\r\n";
     if (!contentType.isEmpty())
         h += "Content-Type: " + contentType + "\r\n";
     switch (framing) {
@@ -250,6 +257,25 @@ private:
     bool m_done = false;
 };
 
+// A status line, then header lines that never end; reports the client's close.
+void sendNoHeaderEnd(QTcpSocket *socket, std::function<void()> closedByClient)
+{
+    socket->write("HTTP/1.1 200 OK\r\nServer: nubeska-standin\r\n");
+    auto *timer = new QTimer(socket);
+    QObject::connect(timer, &QTimer::timeout, socket, [socket, count = 0]() mutable {
+        if (socket->bytesToWrite() < 4 * HeaderLineSize) {
+            const QByteArray name = "X-Filler-" + QByteArray::number(count++) + ": ";
+            socket->write(name + QByteArray(HeaderLineSize - name.size() - 2, 'h') + "\r\n");
+        }
+    });
+    QObject::connect(socket, &QAbstractSocket::disconnected, timer,
+                     [timer, closedByClient = std::move(closedByClient)] {
+                         timer->stop();
+                         closedByClient();
+                     });
+    timer->start(HeaderLineIntervalMs);
+}
+
 } // namespace
 
 StandInServer::StandInServer(Options options, QObject *parent)
@@ -321,6 +347,7 @@ QUrl StandInServer::baseUrl() const
 void StandInServer::setBehaviour(Endpoint endpoint, Behaviour behaviour)
 {
     m_behaviours[index(endpoint)] = behaviour;
+    m_endlessHeadersSent[index(endpoint)] = false;
 }
 
 Behaviour StandInServer::behaviour(Endpoint endpoint) const
@@ -376,6 +403,16 @@ bool StandInServer::handleRequest(const QHttpServerRequest &request, QTcpSocket 
     const Behaviour behaviour = m_behaviours[index(*endpoint)];
     if (behaviour.fault == Fault::Hang)
         return true; // the socket stays open until the client gives up
+    if (behaviour.fault == Fault::NoHeaderEnd && !m_endlessHeadersSent[index(*endpoint)]) {
+        m_endlessHeadersSent[index(*endpoint)] = true;
+        const QPointer<StandInServer> self(this);
+        const Endpoint which = *endpoint;
+        sendNoHeaderEnd(socket, [self, which] {
+            if (self)
+                emit self->answerEnded(which, 200, 0, false);
+        });
+        return true;
+    }
 
     // The answer is decided now, from the settings at arrival, and only sent after the delay.
     const Reply reply = replyFor(*endpoint, url);
@@ -393,7 +430,7 @@ bool StandInServer::handleRequest(const QHttpServerRequest &request, QTcpSocket 
         case Reply::Delivery::Whole:
             send(guarded,
                  head(reply.status, reply.contentType, Framing::Length, reply.body.size(),
-                      clientCloses) +
+                      clientCloses, reply.location) +
                      reply.body,
                  clientCloses);
             ended(reply.body.size(), true);
@@ -433,7 +470,27 @@ StandInServer::Reply StandInServer::replyFor(Endpoint endpoint, const QUrl &url)
     switch (behaviour.fault) {
     case Fault::None:
     case Fault::Hang:
+    case Fault::NoHeaderEnd: // after the first answer
         return normalReply(endpoint, url);
+    case Fault::Redirect:
+        reply.status = 302;
+        reply.contentType = "text/html; charset=utf-8";
+        reply.location = behaviour.location.toUtf8();
+        reply.body = errorPage(302, "The stand-in sends you elsewhere.");
+        return reply;
+    case Fault::LongStamp: {
+        reply = normalReply(endpoint, url);
+        const qsizetype at = reply.body.indexOf("UM_SYYYY=\"");
+        if (at >= 0) {
+            const qsizetype digits = at + qsizetype(sizeof("UM_SYYYY=\"")) - 1;
+            reply.body.replace(digits, 4, QByteArray(behaviour.bodySize, '2'));
+        }
+        return reply;
+    }
+    case Fault::CutShort:
+        reply = normalReply(endpoint, url);
+        reply.body.truncate(reply.body.size() * 3 / 4);
+        return reply;
     case Fault::Status:
         reply.status = behaviour.status;
         reply.contentType = "text/html; charset=utf-8";

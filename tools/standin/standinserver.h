@@ -91,8 +91,9 @@ private:
     quint16 m_port = 0;
     bool m_secure = false;
     QString m_error;
-    std::array<Behaviour, 3> m_behaviours; // indexed by Endpoint
-    std::array<QList<QUrl>, 3> m_requests; // indexed by Endpoint
+    std::array<Behaviour, 3> m_behaviours;      // indexed by Endpoint
+    std::array<QList<QUrl>, 3> m_requests;      // indexed by Endpoint
+    std::array<bool, 3> m_endlessHeadersSent{}; // indexed by Endpoint
     mutable QCache<QString, QByteArray> m_chartCache;
 };
 

@@ -5,11 +5,18 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QHash>
 #include <QScreen>
-#include <QSettings>
+#include <QTemporaryFile>
 #include <QWidget>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace nubeska {
 
@@ -20,6 +27,92 @@ const QString keyY = QStringLiteral("y");
 const QString keyWidth = QStringLiteral("width");
 const QString keyHeight = QStringLiteral("height");
 const QString keyMaximized = QStringLiteral("maximized");
+
+/// The bytes of `path` when it is a regular file of at most `maxSize` bytes. The file is
+/// looked at before it is opened (opening a FIFO blocks, opening a device may do anything) and
+/// again once open, in case it was replaced in between.
+std::optional<QByteArray> readSmallRegularFile(const QString &path, qint64 maxSize)
+{
+    const QFileInfo info(path);
+    if (!info.isFile() || info.size() > maxSize)
+        return std::nullopt;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat opened
+    {
+    };
+    QFile file;
+    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_size > maxSize ||
+        !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    return file.read(maxSize);
+}
+
+/// The keys of the file's [General] group (or of no group), as QSettings writes them.
+QHash<QString, QString> parseSettings(const QByteArray &text)
+{
+    QHash<QString, QString> values;
+    bool general = true;
+    for (const QByteArray &rawLine : text.split('\n')) {
+        const QByteArray line = rawLine.trimmed();
+        if (line.isEmpty() || line.startsWith(';') || line.startsWith('#'))
+            continue;
+        if (line.startsWith('[')) {
+            general = line == "[General]";
+            continue;
+        }
+        const qsizetype equals = line.indexOf('=');
+        if (general && equals > 0)
+            values.insert(QString::fromUtf8(line.left(equals).trimmed()),
+                          QString::fromUtf8(line.mid(equals + 1).trimmed()));
+    }
+    return values;
+}
+
+/// A whole number within the screen bounds: larger ones are brought to the bound, so that no
+/// sum or difference of them overflows.
+std::optional<int> coordinate(const QHash<QString, QString> &values, const QString &key)
+{
+    bool ok = false;
+    const qint64 value = values.value(key).toLongLong(&ok);
+    if (!ok)
+        return std::nullopt;
+    return int(
+        std::clamp<qint64>(value, -WindowMemory::maxCoordinate, WindowMemory::maxCoordinate));
+}
+
+/// Puts `contents` in place of `path` by renaming a new file over it: a reader never sees half a
+/// file, and a symbolic link at `path` is replaced itself instead of having its target
+/// overwritten. Anything at `path` that is neither a link nor a small regular file is not ours
+/// and is left alone.
+bool replaceFile(const QString &path, const QByteArray &contents)
+{
+    const QByteArray native = QFile::encodeName(path);
+    struct stat existing
+    {
+    };
+    if (::lstat(native.constData(), &existing) == 0) {
+        const bool ours =
+            S_ISLNK(existing.st_mode) ||
+            (S_ISREG(existing.st_mode) && existing.st_size <= WindowMemory::maxFileSize);
+        if (!ours)
+            return false;
+    } else if (errno != ENOENT) {
+        return false;
+    }
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QTemporaryFile written(path + QStringLiteral(".XXXXXX"));
+    if (!written.open() || written.write(contents) != contents.size() || !written.flush() ||
+        ::fsync(written.handle()) != 0)
+        return false;
+    if (::rename(QFile::encodeName(written.fileName()).constData(), native.constData()) != 0)
+        return false;
+    written.setAutoRemove(false); // it has the file's name now
+    return true;
+}
 
 /// `inner` (without its frame) no larger than `area` allows with the frame around it, and
 /// moved in as far as needed for the framed window to lie wholly inside `area`.
@@ -87,15 +180,18 @@ WindowMemory::WindowMemory(QWidget *window, QString file)
 
 std::optional<WindowPlacement> WindowMemory::read() const
 {
-    const QSettings settings(m_file, QSettings::IniFormat);
-    bool ok[4] = {};
-    const QRect geometry(settings.value(keyX).toInt(&ok[0]), settings.value(keyY).toInt(&ok[1]),
-                         settings.value(keyWidth).toInt(&ok[2]),
-                         settings.value(keyHeight).toInt(&ok[3]));
-    if (!(ok[0] && ok[1] && ok[2] && ok[3]) || !geometry.isValid())
+    const std::optional<QByteArray> text = readSmallRegularFile(m_file, maxFileSize);
+    if (!text)
         return std::nullopt;
-    return WindowPlacement{geometry,
-                           settings.value(keyMaximized).toString() == QLatin1String("true")};
+    const QHash<QString, QString> values = parseSettings(*text);
+    const std::optional<int> x = coordinate(values, keyX);
+    const std::optional<int> y = coordinate(values, keyY);
+    const std::optional<int> width = coordinate(values, keyWidth);
+    const std::optional<int> height = coordinate(values, keyHeight);
+    if (!x || !y || !width || !height || *width <= 0 || *height <= 0)
+        return std::nullopt;
+    return WindowPlacement{QRect(*x, *y, *width, *height),
+                           values.value(keyMaximized) == QLatin1String("true")};
 }
 
 void WindowMemory::restore()
@@ -126,14 +222,17 @@ void WindowMemory::save() const
     QRect geometry = maximized ? m_window->normalGeometry() : m_window->geometry();
     if (!geometry.isValid())
         geometry = m_window->geometry();
-    QDir().mkpath(QFileInfo(m_file).absolutePath());
-    QSettings settings(m_file, QSettings::IniFormat);
-    settings.setValue(keyX, geometry.x());
-    settings.setValue(keyY, geometry.y());
-    settings.setValue(keyWidth, geometry.width());
-    settings.setValue(keyHeight, geometry.height());
-    settings.setValue(keyMaximized, maximized ? QStringLiteral("true") : QStringLiteral("false"));
-    settings.sync();
+    const auto line = [](const QString &key, const QString &value) {
+        return key.toUtf8() + '=' + value.toUtf8() + '\n';
+    };
+    // The form QSettings reads and writes, so the file stays what it was.
+    const QByteArray text =
+        "[General]\n" + line(keyHeight, QString::number(geometry.height())) +
+        line(keyMaximized, maximized ? QStringLiteral("true") : QStringLiteral("false")) +
+        line(keyWidth, QString::number(geometry.width())) +
+        line(keyX, QString::number(geometry.x())) + line(keyY, QString::number(geometry.y()));
+    // A write that fails goes unnoticed: the window opens at its first place next time.
+    (void)replaceFile(m_file, text);
 }
 
 bool WindowMemory::eventFilter(QObject *watched, QEvent *event)

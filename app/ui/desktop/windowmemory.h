@@ -23,6 +23,12 @@ struct WindowPlacement
 /// Keeps the main window's size, position and maximised state across runs, in a file of its own
 /// (not the preference file): $XDG_STATE_HOME/brannik/nubeska-window.conf, with
 /// ~/.local/state in place of an unset XDG_STATE_HOME.
+///
+/// The file is read only when it is a regular file of at most `maxFileSize` bytes, and every
+/// value is brought within `maxCoordinate` before use. It is written whole into a new file that
+/// then takes the old one's name, so a symbolic link in its place is replaced, never written
+/// through; anything else in its place (a FIFO, a directory, a device, a file too large to be
+/// ours) is left alone.
 class WindowMemory : public QObject
 {
     Q_OBJECT
@@ -33,6 +39,11 @@ public:
     static constexpr QSize defaultSize{1000, 700};
     /// How much of a kept window must lie on some screen for it to come back where it was.
     static constexpr QSize minimumVisible{120, 60};
+    /// The file holds five short lines.
+    static constexpr qint64 maxFileSize = 64 * 1024;
+    /// No screen reaches this far: positions and sizes are kept within it, so none of the
+    /// arithmetic on them can overflow.
+    static constexpr int maxCoordinate = 1 << 16;
 
     [[nodiscard]] static QString defaultFile();
 
@@ -45,6 +56,7 @@ public:
     /// in either case, frame and title bar included, wholly inside that screen's area, shrunk
     /// only as far as needed and otherwise moved in. `saved` and the result are the geometry
     /// without the frame.
+    /// `saved` must lie within `maxCoordinate` (read() sees to it).
     [[nodiscard]] static QRect placement(const std::optional<QRect> &saved,
                                          const QList<QRect> &available, const QRect &primary,
                                          const QMargins &frame = assumedFrame);
