@@ -329,7 +329,7 @@ private slots:
                      : QStringList{errorPrefix +
                                    "The chart address would be longer than 8192 characters"});
         QCOMPARE(logLinesWith("-> getImage(forecast):  ").size(), chartAsked ? 1 : 0);
-        for (const QString &line : std::as_const(m_log))
+        for (const QString &line : m_log.messages())
             QVERIFY2(line.size() <= 8192 + 64, qPrintable(line.left(200)));
     }
 

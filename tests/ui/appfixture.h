@@ -38,7 +38,6 @@ public:
         limits.emplace();
         chartStoreDirectory = freshPath(QStringLiteral("charts"));
         serviceUrl.clear();
-        nubeska::setLogObserver([this](const QString &line) { log << line; });
         standin::Options options;
         options.port = 0;
         server = std::make_unique<standin::StandInServer>(options);

@@ -310,7 +310,7 @@ private slots:
             messages("-> New URL: "),
             QStringList{"-> New URL: " +
                         QString(replacement).replace(QLatin1Char('\n'), QStringLiteral("\\n"))});
-        for (const QString &line : std::as_const(m_log))
+        for (const QString &line : m_log.lines())
             QVERIFY2(!line.startsWith(forged) && !line.contains(QLatin1Char('\n')),
                      qPrintable(line));
     }

@@ -293,13 +293,13 @@ private slots:
                 city = record;
         QVERIFY(city);
         const int builds = state()->buildCount();
-        const qsizetype lines = m_fx.log.size();
+        const qsizetype lines = m_fx.log.lines().size();
 
         type(typed);
         QCOMPARE(field->text(), typed);
         QVERIFY(!content()->shownRows().isEmpty());
         QCOMPARE(shownNames().front(), name);
-        QCOMPARE(m_fx.log.size(), lines); // filtering logs nothing
+        QCOMPARE(m_fx.log.lines().size(), lines); // filtering logs nothing
         press(Qt::Key_Return);
 
         QTRY_VERIFY(!openDialog());
@@ -403,7 +403,7 @@ private slots:
         QVERIFY(openDialog());
         QLineEdit *field = content()->searchField();
         QCOMPARE(field->accessibleName(), QStringLiteral("Поиск города"));
-        const qsizetype lines = m_fx.log.size();
+        const qsizetype lines = m_fx.log.lines().size();
 
         type(QStringLiteral("гр"));
 
@@ -447,7 +447,7 @@ private slots:
         press(Qt::Key_F, Qt::ControlModifier);
         QCOMPARE(QApplication::focusWidget(), field);
         QCOMPARE(field->selectedText(), QStringLiteral("гр"));
-        QCOMPARE(m_fx.log.size(), lines);
+        QCOMPARE(m_fx.log.lines().size(), lines);
 
         press(Qt::Key_Down);
         press(Qt::Key_Down);

@@ -71,6 +71,8 @@ private:
             m_fx.serviceUrl = refusingUrl();
             QVERIFY(!m_fx.serviceUrl.isEmpty());
         } else {
+            // Silence ends a request to the hanging service soon; nothing else meets this bound.
+            m_fx.limits.emplace(testsupport::NetworkLimits::silenceAfter(1000));
             m_fx.server->setBehaviour(standin::Endpoint::Page, {standin::Fault::Hang});
             m_fx.server->setBehaviour(standin::Endpoint::Config, {standin::Fault::Hang});
         }
@@ -84,11 +86,6 @@ private:
     }
 
 private slots:
-    void initTestCase()
-    {
-        MyHttpOverrides::setGlobal(std::make_unique<testsupport::ImpatientOverrides>(1000));
-    }
-
     void init() { m_fx.init(); }
     void cleanup()
     {
