@@ -134,11 +134,12 @@ private slots:
         QCOMPARE(preferencesFromState(), (PreferenceValues{1,
                                                            QStringLiteral("Брест (РБ)"),
                                                            QStringLiteral("407"),
-                                                           QStringLiteral("x"),
+                                                           QStringLiteral("241"), // no grid number
                                                            false,
                                                            {3, 17}}));
-        QCOMPARE(m_log, (QStringList{PreferencesStore::invalidValueMessage(QStringLiteral("adv")),
-                                     "-> _loadPreferences(): null, Брест (РБ), 407, x, null, "
+        QCOMPARE(m_log, (QStringList{PreferencesStore::invalidValueMessage(QStringLiteral("col")),
+                                     PreferencesStore::invalidValueMessage(QStringLiteral("adv")),
+                                     "-> _loadPreferences(): null, Брест (РБ), 407, null, null, "
                                      "[3, 17]"}));
     }
 

@@ -202,8 +202,8 @@ private slots:
         QTest::newRow("a JSON text among ids")
             << QByteArray("favorites=\"[1,\\\"x\\\",2]\"\n") << Ids{1, 2} << QStringList{"\"x\""};
         QTest::newRow("fractions, a nested list, too large")
-            << QByteArray("favorites=\"[1.5,[3],4,1e300,1e16]\"\n") << Ids{4}
-            << QStringList{"1.5", "[3]", "1e+300", "10000000000000000"};
+            << QByteArray("favorites=\"[1.5,[3],4,1e300,1e19]\"\n") << Ids{4}
+            << QStringList{"1.5", "[3]", "1e+300", "1e+19"};
         QTest::newRow("blanks and a stray comma")
             << QByteArray("favorites=\"[ 5 ,, 9 ,]\"\n") << Ids{5, 9} << QStringList{};
         QTest::newRow("nothing but garbage in brackets")
