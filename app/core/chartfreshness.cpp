@@ -1,21 +1,17 @@
 #include "chartfreshness.h"
 
+#include "meteopage.h"
+
 #include <QDateTime>
 
 namespace nubeska::chartfreshness {
 
 std::optional<QString> runText(const QString &runStamp)
 {
-    // Read as date and hour, never as a local time, which a clock change can make invalid.
-    if (runStamp.size() != 10)
+    const std::optional<QDateTime> run = meteopage::runTime(runStamp);
+    if (!run)
         return std::nullopt;
-    const QDate date = QDate::fromString(runStamp.left(8), QStringLiteral("yyyyMMdd"));
-    const QStringView hour = QStringView(runStamp).mid(8);
-    bool ok = false;
-    const int h = hour.toInt(&ok);
-    if (!date.isValid() || !ok || h < 0 || h > 23 || !hour.front().isDigit())
-        return std::nullopt;
-    return date.toString(QStringLiteral("dd.MM ")) + hour.toString() + QStringLiteral(":00 UTC");
+    return run->toString(QStringLiteral("dd.MM HH:00 UTC"));
 }
 
 QString ageText(qint64 receivedMillis, qint64 nowMillis)
