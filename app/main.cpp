@@ -5,6 +5,7 @@
 #include "desktop/singleinstance.h"
 #include "desktop/windowmemory.h"
 #include "myapp.h"
+#include "toolkit/nextframe.h"
 #include "toolkit/theme.h"
 
 #include <QApplication>
@@ -14,11 +15,15 @@
 #include <QPainter>
 #include <QSocketNotifier>
 
+#ifdef NUBESKA_HAVE_FONTCONFIG
+#include <fontconfig/fontconfig.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <csignal>
 #include <fcntl.h>
-#include <map>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -52,7 +57,7 @@ void quitOnTermination(QCoreApplication &app)
 }
 
 /// The application icon, drawn by the build at each size (16 px has its own simpler drawing).
-/// Each size is read when first asked for, and read as the PNG it is: QIcon::addFile() would ask
+/// Each size is read when asked for, and read as the PNG it is: QIcon::addFile() would ask
 /// every installed image format plugin about each file, loading them all (and their libraries)
 /// at start.
 class AppIconEngine : public QIconEngine
@@ -68,15 +73,13 @@ public:
                 break;
             }
         }
-        QPixmap &picture = m_pixmaps[drawn];
-        if (picture.isNull()) {
-            QImageReader reader(QStringLiteral(":/assets/icons/app/%1x%1/%2.png")
-                                    .arg(drawn)
-                                    .arg(QLatin1String(nubeska::buildsettings::applicationId)),
-                                "png");
-            reader.setAutoDetectImageFormat(false);
-            picture = QPixmap::fromImage(reader.read());
-        }
+        // Not kept: the window system keeps its own copy of the window's icon.
+        QImageReader reader(QStringLiteral(":/assets/icons/app/%1x%1/%2.png")
+                                .arg(drawn)
+                                .arg(QLatin1String(nubeska::buildsettings::applicationId)),
+                            "png");
+        reader.setAutoDetectImageFormat(false);
+        const QPixmap picture = QPixmap::fromImage(reader.read());
         if (picture.isNull() || picture.size() == size)
             return picture;
         return picture.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
@@ -99,8 +102,19 @@ public:
 
 private:
     static constexpr std::array sizes{16, 32, 48, 64, 128, 256};
-    std::map<int, QPixmap> m_pixmaps;
 };
+
+/// Reads the font configuration (about ten milliseconds of parsing its files) on a thread of its
+/// own while Qt connects to the display; Qt's font database finds it read. Joined before the
+/// first use of fonts, so the two never read it at once.
+std::jthread warmFontConfiguration()
+{
+#ifdef NUBESKA_HAVE_FONTCONFIG
+    return std::jthread([] { (void)FcInit(); });
+#else
+    return {};
+#endif
+}
 
 } // namespace
 
@@ -110,6 +124,7 @@ int main(int argc, char *argv[])
     // Before anything else, so no network client is ever made another way.
     nubeska::MyHttpOverrides::setGlobal(std::make_unique<nubeska::MyHttpOverrides>());
 
+    std::jthread fontConfiguration = warmFontConfiguration();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("nubeska"));
     QApplication::setOrganizationName(QStringLiteral("brannik"));
@@ -126,10 +141,14 @@ int main(int argc, char *argv[])
     instance.raiseOnRequest(&root);
     // Where it stood last time, or a first size that fits the screen.
     (new nubeska::WindowMemory(&root))->restore();
-    // On the main window alone: as the application's default, every window Qt makes (menus,
-    // tooltips) would get it too, each sending all its sizes to the X server.
-    root.setWindowIcon(QIcon(new AppIconEngine));
+    // Before anything measures a text.
+    if (fontConfiguration.joinable())
+        fontConfiguration.join();
     nubeska::installBenchmarkMarker(root);
+    // On the main window alone: as the application's default, every window Qt makes (menus,
+    // tooltips) would get it too, each sending all its sizes to the X server. Given once the
+    // first frame is out: reading and sending every size would hold that frame back.
+    toolkit::afterNextFrame(&root, [&root] { root.setWindowIcon(QIcon(new AppIconEngine)); });
     // The window itself is held back until the home page lets its first frame be drawn: on the
     // desktop a start this short needs no splash window, and the launcher's start-up notice
     // already shows that something is coming.

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev qt6-svg-dev qt6-httpserver-dev qt6-websockets-dev
-    qt6-image-formats-plugins libgl-dev libicu-dev
+    qt6-image-formats-plugins libgl-dev libicu-dev libfontconfig-dev
     desktop-file-utils appstream dpkg-dev
     libqrencode-dev libbenchmark-dev zbar-tools
     fonts-dejavu-core fonts-roboto fonts-noto-color-emoji

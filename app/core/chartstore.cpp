@@ -207,9 +207,11 @@ QString ChartStore::entryName(int row, int col)
 bool ChartStore::put(const StoredChart &chart)
 {
     if (chart.row < 0 || chart.row > maxGridNumber || chart.col < 0 || chart.col > maxGridNumber ||
-        chart.image.isNull())
+        (chart.image.isNull() && chart.png.isEmpty()))
         return false;
-    const QByteArray png = DisplayPicture::encodePng(chart.image);
+    // Encoding would load every image format plugin installed (Qt's writer asks each) and
+    // cost more than the rest of the write.
+    const QByteArray png = chart.png.isEmpty() ? DisplayPicture::encodePng(chart.image) : chart.png;
     const QByteArray head = headOf(chart, png);
     if (png.isEmpty() || head.size() + png.size() > maxEntryBytes)
         return false;
@@ -280,8 +282,8 @@ std::optional<StoredChart> ChartStore::get(int row, int col)
                 QCryptographicHash::hash(png, QCryptographicHash::Sha256) == head.sha256 &&
                 ImageEx::rasterFormat(png) == "png") {
                 if (std::optional<QImage> image = ImageEx::decode(png)) {
-                    chart = StoredChart{row, col, head.runStamp, head.receivedMillis,
-                                        std::move(*image)};
+                    chart = StoredChart{
+                        row, col, head.runStamp, head.receivedMillis, std::move(*image), png};
                 }
             }
         }

@@ -17,6 +17,10 @@ struct StoredChart
     QString runStamp;        ///< as the service wrote it (yyyyMMddhh), possibly empty
     qint64 receivedMillis{}; ///< milliseconds since the Unix epoch, UTC
     QImage image;
+    /// The PNG bytes of the picture as it came, when it came as PNG: written as they are, with
+    /// no encoding and without `image`, which a write may then leave null. Empty: `image` is
+    /// encoded when written.
+    QByteArray png;
 };
 
 /// The last chart of each grid point on disk, for the times the service cannot be reached.

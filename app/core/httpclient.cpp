@@ -2,6 +2,7 @@
 
 #include "charsets.h"
 #include "myhttpoverrides.h"
+#include "tcpconnections.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -10,7 +11,6 @@
 #include <QNetworkReply>
 #include <QPointer>
 #include <QPromise>
-#include <QSet>
 #include <QTimer>
 
 #include <algorithm>
@@ -81,6 +81,18 @@ public:
     /// Whether it was aborted before its answer was read to its end: its connection may be left
     /// in any state (still reading the headers of an answer that never ends them, say).
     [[nodiscard]] bool brokeItsConnection() const { return m_brokeConnection; }
+    /// The ports of the servers it spoke to: the one asked, and the one a redirect led to.
+    [[nodiscard]] QList<quint16> serverPorts() const
+    {
+        QList<quint16> ports;
+        for (const QUrl &url : {m_url, m_finalUrl}) {
+            const int port = url.port(
+                url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 ? 443 : 80);
+            if (url.isValid() && port > 0 && !ports.contains(quint16(port)))
+                ports << quint16(port);
+        }
+        return ports;
+    }
 
     /// Hands the request to `client`; from here on its timeouts run.
     void start(QNetworkAccessManager *client)
@@ -130,6 +142,7 @@ private:
         m_reply = nullptr;
         if (!reply || m_ended)
             return;
+        m_finalUrl = reply->url();
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         const QNetworkReply::NetworkError error = reply->error();
         HttpResponse response;
@@ -191,6 +204,7 @@ private:
     }
 
     QUrl m_url;
+    QUrl m_finalUrl;
     QPromise<HttpResponse> m_promise;
     QPointer<QNetworkAccessManager> m_client;
     QPointer<QNetworkReply> m_reply;
@@ -224,7 +238,7 @@ public:
                 --m_underWay;
                 QNetworkAccessManager *used = ended->client();
                 if (used && ended->brokeItsConnection())
-                    retire(used);
+                    retire(used, ended->serverPorts());
                 if (used && --m_transfersOn[used] == 0)
                     dropIfRetired(used);
             } else {
@@ -264,25 +278,49 @@ private:
     /// connection to a later request (which would then wait for ever behind an answer that
     /// never ends) and keeps reading from it: later requests go out on a new client, and this
     /// one goes, with its connections, once its other requests have ended.
-    void retire(QNetworkAccessManager *used)
+    ///
+    /// Qt reads a connection on a thread of the client's own, and while a server sends header
+    /// lines faster than that thread reads them it never gets back to its event loop: the abort
+    /// never reaches it, it keeps every line, and deleting the client waits five seconds for it
+    /// in vain (and leaves it running). So the connections to the servers of the request, found
+    /// now, while no other client has any, are shut down when the client goes.
+    void retire(QNetworkAccessManager *used, const QList<quint16> &serverPorts)
     {
         if (used == m_client)
             m_client = nullptr;
-        m_retired.insert(used);
+        QList<tcpconnections::Connection> &connections = m_retired[used];
+        for (const quint16 port : serverPorts) {
+            for (const tcpconnections::Connection &connection : tcpconnections::toPort(port)) {
+                // One that an older retired client still uses goes with that client.
+                const bool older =
+                    std::any_of(m_retired.cbegin(), m_retired.cend(), [&](const auto &other) {
+                        return other.contains(connection) && &other != &connections;
+                    });
+                if (!older && !connections.contains(connection))
+                    connections << connection;
+            }
+        }
     }
 
     void dropIfRetired(QNetworkAccessManager *used)
     {
         m_transfersOn.remove(used);
+        const auto retired = m_retired.constFind(used);
+        if (retired == m_retired.cend())
+            return;
+        const QList<tcpconnections::Connection> connections = *retired;
+        m_retired.erase(retired);
         // In a later turn of whatever event loop runs (a deferred delete would wait for the
         // loop it was asked in): the reply that ended is still on the stack now.
-        if (m_retired.remove(used))
-            QTimer::singleShot(0, this, [retired = QPointer(used)] { delete retired; });
+        QTimer::singleShot(0, this, [client = QPointer(used), connections] {
+            tcpconnections::shutDown(connections);
+            delete client;
+        });
     }
 
     QPointer<QNetworkAccessManager> m_client;
     QHash<QNetworkAccessManager *, int> m_transfersOn;
-    QSet<QNetworkAccessManager *> m_retired;
+    QHash<QNetworkAccessManager *, QList<tcpconnections::Connection>> m_retired;
     int m_generation = -1;
     QList<Transfer *> m_waiting;
     int m_underWay = 0;

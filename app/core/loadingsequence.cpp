@@ -192,9 +192,15 @@ DisplayPicture LoadingSequence::finishRun(bool chartDelivered, const Run &run) c
         m_lastLoadMillis = Clock::nowMillis();
         // Kept as it came, so that a change of the banner setting applies to it later.
         const auto grid = ChartStore::gridPoint(run.row, run.col);
-        if (m_chartStore && grid && m_container.image)
-            m_chartStore->putLater(
-                {grid->first, grid->second, run.runStamp, m_lastLoadMillis, *m_container.image});
+        if (m_chartStore && grid && m_container.image) {
+            // PNG bytes are written as they came; the write then holds no picture, which the
+            // crop below would otherwise leave in memory beside its own until the write is done.
+            const bool png =
+                m_container.bytes && ImageEx::rasterFormat(*m_container.bytes) == "png";
+            m_chartStore->putLater({grid->first, grid->second, run.runStamp, m_lastLoadMillis,
+                                    png ? QImage() : *m_container.image,
+                                    png ? *m_container.bytes : QByteArray()});
+        }
         if (adsRemoved)
             m_container.imageCrop(w, h);
     }

@@ -30,8 +30,12 @@ inline nubeska::StoredChart chartFor(int row, int col, int turn)
             line[x] = qRgb(int(noise >> 24), int(noise >> 16) & 0xff, int(noise >> 8) & 0xff);
         }
     }
-    return {row, col, QStringLiteral("20261216%1").arg(row * 5 + col, 2, 10, QLatin1Char('0')),
-            1765864800000 + turn, image};
+    return {row,
+            col,
+            QStringLiteral("20261216%1").arg(row * 5 + col, 2, 10, QLatin1Char('0')),
+            1765864800000 + turn,
+            image,
+            {}};
 }
 
 } // namespace chartstoretest

@@ -101,6 +101,33 @@ private slots:
             1);
     }
 
+    // A chart that came as PNG is kept byte for byte, without its picture in memory; the entry
+    // reads back as that picture.
+    void keepsPngBytesAsTheyCame()
+    {
+        QTemporaryDir dir;
+        ChartStore store(dir.filePath(QStringLiteral("charts")));
+        const StoredChart source = chartstoretest::chartFor(339, 241, 3);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(source.image.save(&buffer, "PNG", 0)); // a compression the store never uses
+        StoredChart chart = source;
+        chart.image = QImage();
+        chart.png = png;
+        QVERIFY(store.put(chart));
+
+        QFile entry(dir.filePath(QStringLiteral("charts/339-241.chart")));
+        QVERIFY(entry.open(QIODevice::ReadOnly));
+        QVERIFY(entry.readAll().endsWith(png));
+        const std::optional<StoredChart> read = store.get(339, 241);
+        QVERIFY(read);
+        QCOMPARE(read->image.convertToFormat(QImage::Format_RGB32), source.image);
+
+        chart.png.clear();
+        QVERIFY(!store.put(chart)); // neither bytes nor a picture
+    }
+
     void defaultFolderFollowsTheCacheHome()
     {
         const QByteArray saved = qgetenv("XDG_CACHE_HOME");

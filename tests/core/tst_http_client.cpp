@@ -293,6 +293,10 @@ private slots:
         QTest::newRow("headers that never end, ended by silence")
             << Behaviour{Fault::NoHeaderEnd} << 300 << 20000
             << QStringLiteral("No data received for 0.3 s");
+        // Faster than Qt's reading thread takes them: it never gets back to its event loop.
+        QTest::newRow("headers sent as fast as they are read, ended by silence")
+            << Behaviour{Fault::NoHeaderEndFlood} << 300 << 20000
+            << QStringLiteral("No data received for 0.3 s");
         QTest::newRow("headers that never end, ended by the deadline")
             << Behaviour{Fault::NoHeaderEnd} << 20000 << 500
             << QStringLiteral("No complete answer within 0.5 s");
@@ -314,7 +318,7 @@ private slots:
         m_server->setBehaviour(Endpoint::Page, page);
         QSignalSpy ended(m_server.get(), &standin::StandInServer::answerEnded);
         QCOMPARE(await(httpGet(url(Endpoint::Page))).error, error);
-        if (page.fault == Fault::NoHeaderEnd) {
+        if (page.fault == Fault::NoHeaderEnd || page.fault == Fault::NoHeaderEndFlood) {
             // The client closed that connection; it would otherwise go on reading headers.
             QVERIFY(ended.size() == 1 || ended.wait(10000));
             QCOMPARE(ended.first().at(3).toBool(), false);

@@ -39,6 +39,8 @@ void TestFaultFlags::parsesFaultWords_data()
     QTest::newRow("huge-body") << QStringLiteral("huge-body") << ok(Fault::HugeBody);
     QTest::newRow("cut-short") << QStringLiteral("cut-short") << ok(Fault::CutShort);
     QTest::newRow("endless-headers") << QStringLiteral("endless-headers") << ok(Fault::NoHeaderEnd);
+    QTest::newRow("endless-headers-flood")
+        << QStringLiteral("endless-headers-flood") << ok(Fault::NoHeaderEndFlood);
     Behaviour redirect{Fault::Redirect};
     redirect.location = QStringLiteral("ftp://Example.org/Chart.png");
     QTest::newRow("redirect keeps the address as written")

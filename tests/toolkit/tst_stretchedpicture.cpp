@@ -1,8 +1,11 @@
 #include "toolkit/stretchedpicture.h"
 
+#include <atomic>
+
 #include <QDir>
 #include <QPainter>
 #include <QTest>
+#include <QThread>
 
 using toolkit::StretchedPicture;
 
@@ -145,6 +148,33 @@ private slots:
         (void)read.grab();
         QCOMPARE(reads, 2);
         QCOMPARE(read.scaledImage().size(), QSize(300, 500));
+    }
+
+    // Prepared for a size, the picture is read and scaled on another thread, once; the paint at
+    // that size draws the same as one that did the work itself.
+    void preparedPictureIsMadeOffThePaintingThread()
+    {
+        std::atomic<int> reads = 0;
+        std::atomic<QThread *> readOn = nullptr;
+        StretchedPicture prepared([&] {
+            ++reads;
+            readOn = QThread::currentThread();
+            return quarters();
+        });
+        StretchedPicture direct(quarters());
+        prepared.resize(250, 700);
+        direct.resize(250, 700);
+        prepared.prepare(QSize(250, 700));
+        prepared.prepare(QSize(250, 700)); // the same size again starts nothing
+        QCOMPARE(prepared.grab().toImage(), direct.grab().toImage());
+        QCOMPARE(reads.load(), 1);
+        QVERIFY(readOn.load() != QThread::currentThread());
+
+        // Prepared for a size it is not drawn at, it is read again at the size drawn.
+        prepared.prepare(QSize(100, 100));
+        prepared.resize(300, 500);
+        (void)prepared.grab();
+        QCOMPARE(prepared.scaledImage().size(), QSize(300, 500));
     }
 
     void noPictureDrawsNothing()

@@ -15,7 +15,7 @@ struct FaultName
     const char *help;
 };
 
-constexpr std::array<FaultName, 10> FaultNames{{
+constexpr std::array<FaultName, 11> FaultNames{{
     {"none", Fault::None, "answer normally"},
     {"hang", Fault::Hang, "accept the request and never answer"},
     {"no-content-type", Fault::NoContentType, "normal body without a content-type header"},
@@ -27,6 +27,8 @@ constexpr std::array<FaultName, 10> FaultNames{{
     {"cut-short", Fault::CutShort, "the normal body's first 3/4, under a length that matches"},
     {"endless-headers", Fault::NoHeaderEnd,
      "first answer: header lines for ever; later answers normal"},
+    {"endless-headers-flood", Fault::NoHeaderEndFlood,
+     "the same, the lines sent as fast as the client takes them"},
 }};
 
 // Faults that take a size: "stream:1G".

@@ -17,22 +17,23 @@ enum class Endpoint
 enum class Fault
 {
     None,
-    Status,        // the given status code with a small HTML error page
-    Hang,          // accept the request, never answer, keep the connection open
-    NoContentType, // status 200 and the normal body, but no content-type header
-    HtmlBody,      // status 200, text/html, an HTML page instead of the normal body
-    BadCharset,    // the normal body labelled text/html with a charset nobody knows
-    Truncated,     // announce more bytes than are sent, then close the connection
-    HugePicture,   // a small PNG whose header claims 30000 x 30000 pixels
-    HugeBody,      // status 200, image/png, 50 MiB of bytes
-    Stream,        // status 200, bodySize bytes of filler under a Content-Length
-    StreamClose,   // the same without a length: the end of the body is the connection's close
-    StreamChunked, // the same in chunked transfer encoding
-    Drip,          // the normal answer, its body one byte every intervalMs
-    CutShort,      // the first three quarters of the normal body, under a length that matches
-    NoHeaderEnd,   // first answer: status line, then header lines for ever; later ones normal
-    Redirect,      // status 302 with a Location header naming `location`
-    LongStamp,     // the normal page, its UM_SYYYY holding bodySize digits
+    Status,           // the given status code with a small HTML error page
+    Hang,             // accept the request, never answer, keep the connection open
+    NoContentType,    // status 200 and the normal body, but no content-type header
+    HtmlBody,         // status 200, text/html, an HTML page instead of the normal body
+    BadCharset,       // the normal body labelled text/html with a charset nobody knows
+    Truncated,        // announce more bytes than are sent, then close the connection
+    HugePicture,      // a small PNG whose header claims 30000 x 30000 pixels
+    HugeBody,         // status 200, image/png, 50 MiB of bytes
+    Stream,           // status 200, bodySize bytes of filler under a Content-Length
+    StreamClose,      // the same without a length: the end of the body is the connection's close
+    StreamChunked,    // the same in chunked transfer encoding
+    Drip,             // the normal answer, its body one byte every intervalMs
+    CutShort,         // the first three quarters of the normal body, under a length that matches
+    NoHeaderEnd,      // first answer: status line, then header lines for ever; later ones normal
+    NoHeaderEndFlood, // the same, the lines sent as fast as the client takes them
+    Redirect,         // status 302 with a Location header naming `location`
+    LongStamp,        // the normal page, its UM_SYYYY holding bodySize digits
 };
 
 struct Behaviour

@@ -257,23 +257,34 @@ private:
     bool m_done = false;
 };
 
-// A status line, then header lines that never end; reports the client's close.
-void sendNoHeaderEnd(QTcpSocket *socket, std::function<void()> closedByClient)
+// A status line, then header lines that never end, one every few milliseconds or (`flood`) as
+// fast as the client takes them; reports the client's close.
+void sendNoHeaderEnd(QTcpSocket *socket, bool flood, std::function<void()> closedByClient)
 {
     socket->write("HTTP/1.1 200 OK\r\nServer: nubeska-standin\r\n");
     auto *timer = new QTimer(socket);
-    QObject::connect(timer, &QTimer::timeout, socket, [socket, count = 0]() mutable {
-        if (socket->bytesToWrite() < 4 * HeaderLineSize) {
+    // A few lines ahead of what the client has taken, no more.
+    auto topUp = [socket, count = 0]() mutable {
+        while (socket->bytesToWrite() < 4 * HeaderLineSize) {
             const QByteArray name = "X-Filler-" + QByteArray::number(count++) + ": ";
             socket->write(name + QByteArray(HeaderLineSize - name.size() - 2, 'h') + "\r\n");
         }
-    });
+    };
+    if (flood) {
+        topUp();
+        QObject::connect(socket, &QIODevice::bytesWritten, socket, topUp);
+    } else {
+        QObject::connect(timer, &QTimer::timeout, socket, [socket, topUp]() mutable {
+            if (socket->bytesToWrite() < 4 * HeaderLineSize)
+                topUp();
+        });
+        timer->start(HeaderLineIntervalMs);
+    }
     QObject::connect(socket, &QAbstractSocket::disconnected, timer,
                      [timer, closedByClient = std::move(closedByClient)] {
                          timer->stop();
                          closedByClient();
                      });
-    timer->start(HeaderLineIntervalMs);
 }
 
 } // namespace
@@ -403,11 +414,12 @@ bool StandInServer::handleRequest(const QHttpServerRequest &request, QTcpSocket 
     const Behaviour behaviour = m_behaviours[index(*endpoint)];
     if (behaviour.fault == Fault::Hang)
         return true; // the socket stays open until the client gives up
-    if (behaviour.fault == Fault::NoHeaderEnd && !m_endlessHeadersSent[index(*endpoint)]) {
+    if ((behaviour.fault == Fault::NoHeaderEnd || behaviour.fault == Fault::NoHeaderEndFlood) &&
+        !m_endlessHeadersSent[index(*endpoint)]) {
         m_endlessHeadersSent[index(*endpoint)] = true;
         const QPointer<StandInServer> self(this);
         const Endpoint which = *endpoint;
-        sendNoHeaderEnd(socket, [self, which] {
+        sendNoHeaderEnd(socket, behaviour.fault == Fault::NoHeaderEndFlood, [self, which] {
             if (self)
                 emit self->answerEnded(which, 200, 0, false);
         });
@@ -471,6 +483,7 @@ StandInServer::Reply StandInServer::replyFor(Endpoint endpoint, const QUrl &url)
     case Fault::None:
     case Fault::Hang:
     case Fault::NoHeaderEnd: // after the first answer
+    case Fault::NoHeaderEndFlood:
         return normalReply(endpoint, url);
     case Fault::Redirect:
         reply.status = 302;

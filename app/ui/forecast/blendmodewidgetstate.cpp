@@ -134,11 +134,12 @@ QFuture<QImage> BlendModeWidgetState::loadImage(const QString &path)
             // image format plugin installed to ask each.
             QImageReader reader(&buffer, "png");
             reader.setAutoDetectImageFormat(false);
-            const QImage image = reader.read();
+            QImage image = reader.read();
             if (image.isNull())
                 return fail(*promise, "mask asset is not a picture");
-            // Premultiplied is what the painter blends fastest, converted once here.
-            promise->addResult(premultiplied(image));
+            // Premultiplied is what the painter blends fastest, converted once here, in the
+            // decoded picture itself: a copy kept beside it would be made for it.
+            promise->addResult(premultiplied(std::move(image)));
             promise->finish();
         });
     });

@@ -356,12 +356,18 @@ void ForecastView::layoutChildren()
     if (m_chartView)
         m_chartView->setGeometry(rect());
 
-    const int captionWidth = std::min(width(), 360);
-    m_caption->setGeometry((width() - captionWidth) / 2, m_errorIcon->geometry().bottom() + 17,
-                           captionWidth, m_caption->heightForWidth(captionWidth));
-    m_strip->setGeometry(0, 0, width(), m_strip->heightForWidth(width()));
+    // Texts are measured only when shown (build shows them, then lays out): measuring one sets up
+    // its font, which a start that shows none of them need not wait for.
+    if (m_caption->isVisibleTo(this)) {
+        const int captionWidth = std::min(width(), 360);
+        m_caption->setGeometry((width() - captionWidth) / 2, m_errorIcon->geometry().bottom() + 17,
+                               captionWidth, m_caption->heightForWidth(captionWidth));
+    }
+    if (m_strip->isVisibleTo(this))
+        m_strip->setGeometry(0, 0, width(), m_strip->heightForWidth(width()));
     // The menu button stands at the window's bottom-right corner, which is this area's.
-    m_freshness->place(rect(), width() - menuButtonRoom);
+    if (m_freshness->isVisibleTo(this))
+        m_freshness->place(rect(), width() - menuButtonRoom);
     // Over the chart, which may have been placed after them.
     m_strip->raise();
     m_freshness->raise();

@@ -326,6 +326,15 @@ void MyHomePageState::build()
         m_forecastColumn->setFocus(Qt::OtherFocusReason);
 }
 
+void MyHomePageState::showEvent(QShowEvent *event)
+{
+    BuildableWidget::showEvent(event);
+    // The legend column of a wide window is read and scaled on a worker while the window system
+    // maps the window and the build runs, instead of before the first frame.
+    if (width() > height())
+        m_legendPicture->prepare(splitColumns(size(), true).first.size());
+}
+
 void MyHomePageState::resizeEvent(QResizeEvent *event)
 {
     // The current content follows every step of a resize; the rebuild waits for the size to

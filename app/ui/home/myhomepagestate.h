@@ -109,6 +109,7 @@ Q_SIGNALS:
 protected:
     void build() override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     HomeServices m_services;

@@ -66,6 +66,11 @@ void BuildableWidget::showEvent(QShowEvent *event)
     if (m_buildWhenShown) {
         m_buildWhenShown = false;
         markNeedsBuild();
+        // The window's first exposure can come before the queued build: watched from now on,
+        // the build runs in it, and the window's first paint already shows the built content
+        // (not the content as it was, painted once for nothing).
+        if (!m_windowExposed)
+            (void)readyToBuild();
     }
 }
 

@@ -1,6 +1,8 @@
 #include "stretchedpicture.h"
 
 #include <QPainter>
+#include <QPromise>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <cmath>
@@ -150,6 +152,25 @@ StretchedPicture::StretchedPicture(std::function<QImage()> read, QWidget *parent
 {
 }
 
+void StretchedPicture::prepare(QSize size)
+{
+    const QSize target = (QSizeF(size) * devicePixelRatioF()).toSize();
+    if ((m_image.isNull() && !m_read) || target.isEmpty() || m_scaled.size() == target ||
+        (m_prepared.isValid() && m_preparedSize == target))
+        return;
+    m_prepared.cancel();
+    auto promise = std::make_shared<QPromise<QImage>>();
+    promise->start();
+    m_prepared = promise->future();
+    m_preparedSize = target;
+    // Copies only: the widget may be gone before the work is done.
+    QThreadPool::globalInstance()->start([promise, read = m_read, image = m_image, target] {
+        if (!promise->isCanceled())
+            promise->addResult(stretch(read ? read() : image, target));
+        promise->finish();
+    });
+}
+
 void StretchedPicture::paintEvent(QPaintEvent *)
 {
     if ((m_image.isNull() && !m_read) || width() <= 0 || height() <= 0)
@@ -157,7 +178,13 @@ void StretchedPicture::paintEvent(QPaintEvent *)
     const qreal dpr = devicePixelRatioF();
     const QSize target = (QSizeF(size()) * dpr).toSize();
     if (m_scaled.size() != target) {
-        m_scaled = stretch(m_read ? m_read() : m_image, target);
+        if (m_prepared.isValid() && m_preparedSize == target) {
+            m_prepared.waitForFinished();
+            m_scaled = m_prepared.resultCount() > 0 ? m_prepared.result() : QImage();
+            m_prepared = {};
+        }
+        if (m_scaled.size() != target)
+            m_scaled = stretch(m_read ? m_read() : m_image, target);
         m_scaled.setDevicePixelRatio(dpr);
     }
     if (m_scaled.isNull())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFuture>
 #include <QImage>
 #include <QWidget>
 
@@ -22,6 +23,10 @@ public:
     [[nodiscard]] const QImage &image() const { return m_image; }
     /// The picture as last drawn: scaled to the widget's size in device pixels.
     [[nodiscard]] const QImage &scaledImage() const { return m_scaled; }
+    /// Starts reading and scaling the picture for `size` on a worker thread, so that the first
+    /// paint at that size only copies it (a window's first frame need not wait for it). A later
+    /// call for another size drops this one.
+    void prepare(QSize size);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -30,6 +35,8 @@ private:
     QImage m_image;
     std::function<QImage()> m_read;
     QImage m_scaled;
+    QFuture<QImage> m_prepared;
+    QSize m_preparedSize;
 };
 
 } // namespace toolkit

@@ -48,11 +48,10 @@ void apply(QApplication &app)
     app.setPalette(palette);
 
     QFont font = app.font();
-    const QStringList families = QFontDatabase::families();
-    if (families.contains(QStringLiteral("Roboto")))
-        font.setFamilies({QStringLiteral("Roboto"), QStringLiteral("Noto Color Emoji")});
-    else
-        font.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("Noto Color Emoji")});
+    // The first of these that is installed; asking the font database which are would read the
+    // whole font configuration here, before the window is even made.
+    font.setFamilies({QStringLiteral("Roboto"), QStringLiteral("DejaVu Sans"),
+                      QStringLiteral("Noto Color Emoji")});
     font.setPixelSize(bodyFontPx);
     app.setFont(font);
     app.setStyleSheet(styleSheet());
