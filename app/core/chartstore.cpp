@@ -6,7 +6,6 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -28,10 +27,21 @@ constexpr int maxRunStampChars = 64;
 /// A temporary file this old belongs to a write that never ended.
 constexpr qint64 staleTemporarySeconds = 60;
 
-const QRegularExpression &entryPattern()
+/// Whether `name` is an entry's: 1 to 5 digits, '-', 1 to 5 digits, ".chart". Read by hand: a
+/// regular expression engine would be loaded for this one test.
+bool isEntryName(QStringView name)
 {
-    static const QRegularExpression pattern(QStringLiteral("^(\\d{1,5})-(\\d{1,5})\\.chart$"));
-    return pattern;
+    const QLatin1String suffix(".chart");
+    if (!name.endsWith(suffix))
+        return false;
+    const QStringView numbers = name.chopped(suffix.size());
+    const qsizetype dash = numbers.indexOf(u'-');
+    const auto isNumber = [](QStringView digits) {
+        return !digits.isEmpty() && digits.size() <= 5 &&
+               std::all_of(digits.begin(), digits.end(),
+                           [](QChar c) { return c >= u'0' && c <= u'9'; });
+    };
+    return dash >= 0 && isNumber(numbers.left(dash)) && isNumber(numbers.mid(dash + 1));
 }
 
 bool isTemporaryName(const QString &name)
@@ -319,7 +329,7 @@ void ChartStore::trim(const QString &keep)
                 removeEntry(path);
             continue;
         }
-        if (!entryPattern().match(name).hasMatch())
+        if (!isEntryName(name))
             continue; // not ours to judge
         if (!S_ISREG(status.st_mode) || status.st_size > maxEntryBytes) {
             removeEntry(path);

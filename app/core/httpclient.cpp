@@ -283,12 +283,18 @@ private:
     /// lines faster than that thread reads them it never gets back to its event loop: the abort
     /// never reaches it, it keeps every line, and deleting the client waits five seconds for it
     /// in vain (and leaves it running). So the connections to the servers of the request, found
-    /// now, while no other client has any, are shut down when the client goes.
+    /// when the current client is retired (no newer client has any yet), are shut down when the
+    /// client goes.
     void retire(QNetworkAccessManager *used, const QList<quint16> &serverPorts)
     {
-        if (used == m_client)
+        const bool current = used == m_client;
+        if (current)
             m_client = nullptr;
+        if (m_retired.contains(used))
+            return; // its connections were found when it was retired first
         QList<tcpconnections::Connection> &connections = m_retired[used];
+        if (!current)
+            return; // a newer client may have connections to the same servers
         for (const quint16 port : serverPorts) {
             for (const tcpconnections::Connection &connection : tcpconnections::toPort(port)) {
                 // One that an older retired client still uses goes with that client.

@@ -6,6 +6,7 @@
 #include <dirent.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #endif
 
 #include <algorithm>
@@ -21,6 +22,9 @@ namespace {
 /// The connection on `descriptor`, when it is a connected TCP socket.
 std::optional<Connection> connectionOn(int descriptor)
 {
+    struct stat status = {};
+    if (::fstat(descriptor, &status) != 0 || !S_ISSOCK(status.st_mode))
+        return std::nullopt;
     int type = 0;
     socklen_t typeSize = sizeof type;
     if (::getsockopt(descriptor, SOL_SOCKET, SO_TYPE, &type, &typeSize) != 0 || type != SOCK_STREAM)
@@ -36,7 +40,7 @@ std::optional<Connection> connectionOn(int descriptor)
     }
     return Connection{QByteArray(reinterpret_cast<const char *>(&local), qsizetype(localSize)),
                       QByteArray(reinterpret_cast<const char *>(&peer), qsizetype(peerSize)),
-                      descriptor};
+                      quint64(status.st_ino), descriptor};
 }
 
 quint16 peerPort(const Connection &connection)
@@ -92,7 +96,7 @@ int shutDown(const QList<Connection> &connections)
 #ifdef Q_OS_LINUX
     for (const Connection &connection : connections) {
         // The descriptor may have been closed and taken by another socket since: only the same
-        // two ends are the same connection.
+        // socket is the same connection.
         const std::optional<Connection> now = connectionOn(connection.descriptor);
         if (now && *now == connection && ::shutdown(connection.descriptor, SHUT_RDWR) == 0)
             ++count;

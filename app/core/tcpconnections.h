@@ -5,17 +5,20 @@
 
 namespace nubeska::tcpconnections {
 
-/// One open TCP connection of this process, known by its two ends (which no other open
-/// connection shares) and the descriptor it had when it was found.
+/// One open TCP connection of this process, known by its socket's identity and its two ends,
+/// and the descriptor it had when it was found. (The two ends alone do not tell it from a newer
+/// connection: on the loopback the system may give a new connection the ends of one just
+/// closed, and the same descriptor.)
 struct Connection
 {
-    QByteArray local; ///< the local address, as the system gives it
-    QByteArray peer;  ///< the far end's address, as the system gives it
+    QByteArray local;   ///< the local address, as the system gives it
+    QByteArray peer;    ///< the far end's address, as the system gives it
+    quint64 socket = 0; ///< the socket's inode, which no other open socket has
     int descriptor = -1;
 
     friend bool operator==(const Connection &a, const Connection &b)
     {
-        return a.local == b.local && a.peer == b.peer;
+        return a.socket == b.socket && a.local == b.local && a.peer == b.peer;
     }
 };
 
