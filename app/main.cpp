@@ -18,6 +18,9 @@
 #ifdef NUBESKA_HAVE_FONTCONFIG
 #include <fontconfig/fontconfig.h>
 #endif
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <array>
@@ -116,10 +119,24 @@ std::jthread warmFontConfiguration()
 #endif
 }
 
+/// The pictures (chart, mask, legend, icons; decoded, scaled, cropped) are large blocks that come
+/// and go. glibc's allocator would keep freed ones in its heap after the first large block is
+/// freed (it then raises the size it maps blocks at, and the height it trims its heap from): each
+/// picture gets pages of its own instead, returned when freed. Fewer heaps for the few threads.
+void tuneAllocator()
+{
+#ifdef __GLIBC__
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 128 * 1024);
+    mallopt(M_ARENA_MAX, 2);
+#endif
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    tuneAllocator();
     nubeska::PlatformFacilities::registerAll();
     // Before anything else, so no network client is ever made another way.
     nubeska::MyHttpOverrides::setGlobal(std::make_unique<nubeska::MyHttpOverrides>());
