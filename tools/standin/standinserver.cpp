@@ -263,20 +263,25 @@ void sendNoHeaderEnd(QTcpSocket *socket, bool flood, std::function<void()> close
 {
     socket->write("HTTP/1.1 200 OK\r\nServer: nubeska-standin\r\n");
     auto *timer = new QTimer(socket);
-    // A few lines ahead of what the client has taken, no more.
-    auto topUp = [socket, count = 0]() mutable {
-        while (socket->bytesToWrite() < 4 * HeaderLineSize) {
-            const QByteArray name = "X-Filler-" + QByteArray::number(count++) + ": ";
-            socket->write(name + QByteArray(HeaderLineSize - name.size() - 2, 'h') + "\r\n");
-        }
+    auto writeLine = [socket, count = std::make_shared<int>(0)] {
+        const QByteArray name = "X-Filler-" + QByteArray::number((*count)++) + ": ";
+        socket->write(name + QByteArray(HeaderLineSize - name.size() - 2, 'h') + "\r\n");
+    };
+    // Never more than a few lines ahead of what the client has taken.
+    const auto room = [socket] {
+        return socket->bytesToWrite() < 4 * HeaderLineSize;
     };
     if (flood) {
+        const auto topUp = [writeLine, room] {
+            while (room())
+                writeLine();
+        };
         topUp();
         QObject::connect(socket, &QIODevice::bytesWritten, socket, topUp);
     } else {
-        QObject::connect(timer, &QTimer::timeout, socket, [socket, topUp]() mutable {
-            if (socket->bytesToWrite() < 4 * HeaderLineSize)
-                topUp();
+        QObject::connect(timer, &QTimer::timeout, socket, [writeLine, room] {
+            if (room())
+                writeLine();
         });
         timer->start(HeaderLineIntervalMs);
     }
