@@ -158,7 +158,8 @@ int main(int argc, char *argv[])
     instance.raiseOnRequest(&root);
     // Where it stood last time, or a first size that fits the screen.
     (new nubeska::WindowMemory(&root))->restore();
-    // Before anything measures a text.
+    // Before the window is laid out, where texts are first measured (making the home page above
+    // measures none; were it to, the configuration would only be read twice, never torn).
     if (fontConfiguration.joinable())
         fontConfiguration.join();
     nubeska::installBenchmarkMarker(root);
