@@ -292,8 +292,9 @@ std::optional<StoredChart> ChartStore::get(int row, int col)
                 QCryptographicHash::hash(png, QCryptographicHash::Sha256) == head.sha256 &&
                 ImageEx::rasterFormat(png) == "png") {
                 if (std::optional<QImage> image = ImageEx::decode(png)) {
+                    // The bytes are not kept beside the picture: nothing writes a read entry.
                     chart = StoredChart{
-                        row, col, head.runStamp, head.receivedMillis, std::move(*image), png};
+                        row, col, head.runStamp, head.receivedMillis, std::move(*image), {}};
                 }
             }
         }
