@@ -186,6 +186,9 @@ void ShippedPicturesTest::everyPictureIsInTheResources()
     else
         QCOMPARE(picture.height(), picture.width()); // square
     QCOMPARE(picture.hasAlphaChannel(), translucent);
+    // The masks are decoded at every chart shown: a palette picture takes a quarter of the memory.
+    if (name.contains(QLatin1String("mgram_mask")))
+        QCOMPARE(picture.format(), QImage::Format_Indexed8);
 
     if (name.endsWith(QLatin1String("transp_mask.png"))) {
         const QImage argb = picture.convertToFormat(QImage::Format_ARGB32);

@@ -25,6 +25,26 @@ public:
     void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), chartColour); }
 };
 
+/// A mask like the shipped ones: transparent apart from caption rows that do not reach across.
+/// Row runs two transparent rows apart stay pieces of their own; one row apart, they are one.
+QImage captionMask(QImage::Format format = QImage::Format_ARGB32_Premultiplied)
+{
+    QImage mask(200, 140, QImage::Format_ARGB32_Premultiplied);
+    mask.fill(Qt::transparent);
+    QPainter captions(&mask);
+    captions.setRenderHint(QPainter::Antialiasing);
+    captions.setBrush(QColor(255, 255, 255, 200));
+    captions.setPen(Qt::NoPen);
+    captions.drawRoundedRect(QRectF(0, 0, 90, 12.5), 3, 3); // from the top edge
+    captions.fillRect(QRect(20, 40, 60, 10), QColor(250, 240, 200, 255));
+    captions.fillRect(QRect(30, 52, 40, 4), QColor(0, 0, 0, 255));    // two rows below the last
+    captions.fillRect(QRect(120, 90, 80, 6), QColor(0, 0, 255, 60));  // to the right edge
+    captions.fillRect(QRect(130, 97, 20, 3), QColor(0, 255, 0, 120)); // one row below the last
+    captions.fillRect(QRect(5, 139, 7, 1), QColor(255, 0, 0, 30));    // the bottom row
+    captions.end();
+    return mask.convertToFormat(format);
+}
+
 QImage solid(QSize size, QRgb colour)
 {
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
@@ -173,32 +193,46 @@ private slots:
     // be exactly what drawing the whole mask gives, at any scale and offset.
     void leavingOutTransparentPartsChangesNoPixel_data()
     {
+        QTest::addColumn<bool>("captions");
         QTest::addColumn<qreal>("scale");
         QTest::addColumn<QPointF>("offset");
         QTest::addColumn<qreal>("pixelRatio");
-        QTest::newRow("as is") << 1.0 << QPointF() << 1.0;
-        QTest::newRow("zoomed 5x, fractional offset") << 5.0 << QPointF(-333.3, -71.6) << 1.0;
-        QTest::newRow("scaled down") << 0.37 << QPointF(0.4, 0.7) << 1.0;
-        QTest::newRow("zoomed 2.3x at pixel ratio 2") << 2.3 << QPointF(-40.25, -9.5) << 2.0;
+        for (const bool captions : {false, true}) {
+            const char *mask = captions ? "captions in pieces" : "spots in tiles";
+            QTest::addRow("%s, as is", mask) << captions << 1.0 << QPointF() << 1.0;
+            QTest::addRow("%s, zoomed 5x, fractional offset", mask)
+                << captions << 5.0 << QPointF(-333.3, -71.6) << 1.0;
+            QTest::addRow("%s, scaled down", mask) << captions << 0.37 << QPointF(0.4, 0.7) << 1.0;
+            QTest::addRow("%s, zoomed 2.3x at pixel ratio 2", mask)
+                << captions << 2.3 << QPointF(-40.25, -9.5) << 2.0;
+        }
     }
 
     void leavingOutTransparentPartsChangesNoPixel()
     {
+        QFETCH(bool, captions);
         QFETCH(qreal, scale);
         QFETCH(QPointF, offset);
         QFETCH(qreal, pixelRatio);
-        // Mostly transparent, with spots at tile corners, the image's edges and one lone pixel.
-        QImage mask(100, 70, QImage::Format_ARGB32_Premultiplied);
-        mask.fill(Qt::transparent);
-        QPainter spots(&mask);
-        spots.fillRect(QRect(14, 14, 4, 4), QColor(255, 0, 0, 200));
-        spots.fillRect(QRect(0, 40, 100, 2), QColor(0, 0, 255, 90));
-        spots.fillRect(QRect(96, 0, 4, 70), QColor(0, 160, 0, 255));
-        spots.end();
-        mask.setPixel(47, 63, qPremultiply(qRgba(255, 255, 0, 128)));
+        QImage mask;
+        if (captions) {
+            mask = captionMask();
+        } else {
+            // Mostly transparent, with spots at tile corners, the image's edges and one lone
+            // pixel; a column reaching down all rows makes it one piece.
+            mask = QImage(100, 70, QImage::Format_ARGB32_Premultiplied);
+            mask.fill(Qt::transparent);
+            QPainter spots(&mask);
+            spots.fillRect(QRect(14, 14, 4, 4), QColor(255, 0, 0, 200));
+            spots.fillRect(QRect(0, 40, 100, 2), QColor(0, 0, 255, 90));
+            spots.fillRect(QRect(96, 0, 4, 70), QColor(0, 160, 0, 255));
+            spots.end();
+            mask.setPixel(47, 63, qPremultiply(qRgba(255, 255, 0, 128)));
+        }
         const BlendModePainter painter(mask, QPainter::CompositionMode_SourceOver, 7.0);
-        QVERIFY(!painter.visibleParts().isEmpty());
-        QVERIFY(painter.visibleParts().size() > 1); // the test is about leaving parts out
+        // The test is about leaving parts out: in pieces, or in tiles within one.
+        QCOMPARE(painter.mask().pieces().size() > 1, captions);
+        QVERIFY(painter.visibleParts().size() > 1);
 
         const QSizeF area(300, 210);
         const auto render = [&](const std::function<void(QPainter &)> &draw) {
@@ -237,6 +271,78 @@ private slots:
         QCOMPARE(qAlpha(paintedBy(painter, {50, 50}).pixel(25, 25)), 0);
     }
 
+    // A mask is kept as its visible pieces; put together again they are the picture, whatever
+    // format it was decoded in.
+    void maskIsKeptAsItsVisiblePieces_data()
+    {
+        QTest::addColumn<QImage>("picture");
+        QTest::addColumn<int>("pieces");
+        QTest::addColumn<bool>("whole"); // one piece, the whole picture
+        QTest::newRow("captions, straight alpha")
+            << captionMask(QImage::Format_ARGB32) << 5 << false;
+        QTest::newRow("captions, premultiplied")
+            << captionMask(QImage::Format_ARGB32_Premultiplied) << 5 << false;
+        const QImage shipped(QStringLiteral(":/assets/images/mgram_mask_540.png"));
+        QCOMPARE(shipped.format(), QImage::Format_Indexed8);
+        QTest::newRow("shipped mask, palette") << shipped << 5 << false;
+        QImage shortTable = shipped.copy();
+        shortTable.setColorTable(shipped.colorTable().mid(0, 3)); // indices past it: transparent
+        QTest::newRow("palette with a short colour table") << shortTable << -1 << false;
+        QTest::newRow("opaque")
+            << solid({30, 20}, qRgb(1, 2, 3)).convertToFormat(QImage::Format_RGB888) << 1 << true;
+        QTest::newRow("mostly visible") << solid({30, 20}, qRgba(9, 9, 9, 9)) << 1 << true;
+        QTest::newRow("fully transparent") << solid({30, 20}, 0) << 0 << false;
+    }
+
+    void maskIsKeptAsItsVisiblePieces()
+    {
+        QFETCH(QImage, picture);
+        QFETCH(int, pieces);
+        QFETCH(bool, whole);
+        const MaskPicture mask(picture);
+        QCOMPARE(mask.size(), picture.size());
+        if (pieces >= 0)
+            QCOMPARE(mask.pieces().size(), pieces);
+        int lastRow = -1;
+        qint64 area = 0;
+        for (const MaskPicture::Piece &piece : mask.pieces()) {
+            QCOMPARE(piece.pixels.format(), QImage::Format_ARGB32_Premultiplied);
+            QVERIFY(mask.rect().contains(piece.rect()));
+            QVERIFY(piece.rect().top() > lastRow); // top to bottom, no row shared
+            lastRow = piece.rect().bottom();
+            area += qint64(piece.rect().width()) * piece.rect().height();
+        }
+        if (whole)
+            QCOMPARE(mask.pieces().constFirst().rect(), mask.rect());
+        else if (pieces > 0)
+            QVERIFY(area * 2 < qint64(picture.width()) * picture.height());
+
+        // Reference: the picture as Qt converts it, transparent pixels all zero.
+        QImage expected = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < expected.height(); ++y) {
+            for (int x = 0; x < expected.width(); ++x) {
+                if (qAlpha(expected.pixel(x, y)) == 0)
+                    expected.setPixel(x, y, 0);
+            }
+        }
+        QCOMPARE(mask.toImage(), expected);
+        QCOMPARE(MaskPicture(mask).cacheKey(), mask.cacheKey());
+        QCOMPARE(MaskPicture(picture).cacheKey(), mask.cacheKey());
+        QVERIFY(MaskPicture(picture.copy()).cacheKey() != mask.cacheKey());
+    }
+
+    void otherBlendModesDrawTheWholeMask()
+    {
+        // Under "source", transparent mask pixels clear the canvas: the pieces alone would not.
+        const QImage mask = captionMask();
+        QImage canvas(200, 140, QImage::Format_ARGB32_Premultiplied);
+        canvas.fill(qRgb(10, 20, 30));
+        QPainter p(&canvas);
+        BlendModePainter(mask, QPainter::CompositionMode_Source, 0.0).paint(p, QSizeF(200, 140));
+        p.end();
+        QCOMPARE(canvas, mask);
+    }
+
     void repaintOnlyForADifferentPainter()
     {
         const QImage mask = solid({2, 2}, qRgb(1, 2, 3));
@@ -262,7 +368,13 @@ private slots:
 
         QSignalSpy ready(state.get(), &BlendModeWidgetState::maskReady);
         QVERIFY(ready.wait());
-        QCOMPARE(state->painter()->maskImage().size(), QSize(540, 540));
+        QCOMPARE(state->painter()->mask().size(), QSize(540, 540));
+        // Only the caption rows are kept.
+        qint64 kept = 0;
+        for (const MaskPicture::Piece &piece : state->painter()->mask().pieces())
+            kept += qint64(piece.pixels.width()) * piece.pixels.height();
+        QVERIFY(kept > 0);
+        QVERIFY(kept * 4 < 540 * 540);
         QCOMPARE(state->painter()->verticalAmendment(), 5.5);
         frame = state->grab().toImage();
         QCOMPARE(frame.pixel(100, 20), chartColour); // in the strip: the chart, uncovered
@@ -274,7 +386,7 @@ private slots:
         auto state = showOverlay(QStringLiteral("assets/images/mgram_mask_540.png"), 5.5);
         QSignalSpy ready(state.get(), &BlendModeWidgetState::maskReady);
         QVERIFY(ready.wait());
-        const qint64 mask = state->painter()->maskImage().cacheKey();
+        const qint64 mask = state->painter()->mask().cacheKey();
 
         auto *newChild = new Plain;
         state->setWidget(BlendModeWidget(QStringLiteral("assets/images/mgram_mask_630.png"),
@@ -282,7 +394,7 @@ private slots:
         QCOMPARE(state->widget().verticalAmendment(), 0.0);
         QCOMPARE(state->verticalAmendment, 5.5);
         QCOMPARE(state->painter()->verticalAmendment(), 5.5);
-        QCOMPARE(state->painter()->maskImage().cacheKey(), mask);
+        QCOMPARE(state->painter()->mask().cacheKey(), mask);
         QCOMPARE(state->_future.result().cacheKey(), mask); // no second load
         QCOMPARE(newChild->parentWidget(), state.get());    // the covered part is the new one
         QVERIFY(newChild->isVisible());
@@ -310,7 +422,7 @@ private slots:
     void overlayGoneBeforeItsMaskIsHarmless()
     {
         auto state = showOverlay(QStringLiteral("assets/images/mgram_mask_540.png"), 5.5);
-        const QFuture<QImage> load = state->_future;
+        const QFuture<MaskPicture> load = state->_future;
         state.reset();
         QTRY_VERIFY(load.isFinished());
     }

@@ -18,7 +18,8 @@ inline constexpr int QrQuietZone = 4; // modules of empty border on each side
 
 // Overlay for a chart of the given size, laid over the chart below its banner strip: the Russian
 // captions of the panels on a light translucent backing over each panel's caption row, everything
-// else fully transparent. Its size is the chart's size without the strip.
+// else fully transparent. Its size is the chart's size without the strip. A palette picture
+// where its colours fit one.
 [[nodiscard]] QImage mask(int chartWidth, int chartHeight);
 
 // A small, fully transparent picture: the overlay for charts of other widths.

@@ -3,6 +3,7 @@
 #include "chartlayout.h"
 
 #include <QFontMetrics>
+#include <QHash>
 #include <QPainter>
 
 #include <algorithm>
@@ -16,6 +17,32 @@ const QColor Backing(255, 255, 255);
 const QColor CaptionInk = chartcolours::Ink;
 constexpr int TextInset = 2; // where the chart starts its own title in the caption row
 constexpr int BackingPad = 4;
+
+/// `image` as a palette picture of exactly its colours, when it has no more than 256 of them; as
+/// it is otherwise.
+QImage withExactPalette(const QImage &image)
+{
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    QImage indexed(argb.size(), QImage::Format_Indexed8);
+    QHash<QRgb, uchar> indexOf;
+    QList<QRgb> table;
+    for (int y = 0; y < argb.height(); ++y) {
+        const auto *in = reinterpret_cast<const QRgb *>(argb.constScanLine(y));
+        uchar *out = indexed.scanLine(y);
+        for (int x = 0; x < argb.width(); ++x) {
+            auto found = indexOf.constFind(in[x]);
+            if (found == indexOf.cend()) {
+                if (table.size() == 256)
+                    return argb;
+                found = indexOf.insert(in[x], uchar(table.size()));
+                table << in[x];
+            }
+            out[x] = *found;
+        }
+    }
+    indexed.setColorTable(table);
+    return indexed;
+}
 
 } // namespace
 
@@ -52,7 +79,9 @@ QImage mask(int chartWidth, int chartHeight)
                          panel.caption);
     }
     painter.end();
-    return image.convertToFormat(QImage::Format_ARGB32);
+    // A palette picture decodes into a quarter of the memory, and the application decodes the
+    // mask every time it shows a chart.
+    return withExactPalette(image);
 }
 
 } // namespace assetpictures

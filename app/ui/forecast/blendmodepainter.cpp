@@ -85,13 +85,36 @@ QList<QRect> findVisibleParts(const QImage &mask)
 
 } // namespace
 
-BlendModePainter::BlendModePainter(QImage maskImage, QPainter::CompositionMode blendMode,
+BlendModePainter::BlendModePainter(MaskPicture mask, QPainter::CompositionMode blendMode,
                                    double verticalAmendment)
-    : m_maskImage(std::move(maskImage))
+    : m_mask(std::move(mask))
     , m_blendMode(blendMode)
     , m_verticalAmendment(verticalAmendment)
-    , m_visibleParts(std::make_shared<const QList<QRect>>(findVisibleParts(m_maskImage)))
 {
+    auto parts = std::make_shared<QList<QList<QRect>>>();
+    for (const MaskPicture::Piece &piece : m_mask.pieces()) {
+        QList<QRect> own = findVisibleParts(piece.pixels);
+        for (QRect &part : own)
+            part.translate(piece.origin);
+        *parts << own;
+    }
+    m_visibleParts = std::move(parts);
+    if (m_blendMode != QPainter::CompositionMode_SourceOver)
+        m_whole = m_mask.toImage();
+}
+
+BlendModePainter::BlendModePainter(const QImage &mask, QPainter::CompositionMode blendMode,
+                                   double verticalAmendment)
+    : BlendModePainter(MaskPicture(mask), blendMode, verticalAmendment)
+{
+}
+
+QList<QRect> BlendModePainter::visibleParts() const
+{
+    QList<QRect> all;
+    for (const QList<QRect> &parts : *m_visibleParts)
+        all << parts;
+    return all;
 }
 
 QRectF BlendModePainter::destination(const QSizeF &size, double verticalAmendment)
@@ -107,63 +130,83 @@ QRectF BlendModePainter::destination(const QSizeF &size, double verticalAmendmen
 void BlendModePainter::paint(QPainter &canvas, const QSizeF &size) const
 {
     const QRectF target = destination(size, m_verticalAmendment);
-    if (m_maskImage.isNull() || target.isEmpty())
-        return;
-    // Only source-over leaves the canvas as it was under fully transparent mask pixels.
-    const bool overOnly = m_blendMode == QPainter::CompositionMode_SourceOver;
-    const QList<QRect> &parts = *m_visibleParts;
-    if (overOnly && parts.isEmpty())
+    if (m_mask.isNull() || target.isEmpty())
         return;
     canvas.save();
     canvas.setCompositionMode(m_blendMode);
     canvas.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    // Where the mask can change something, in device rows.
     const QTransform toDevice = canvas.deviceTransform();
-    QList<QRect> reach;
-    if (overOnly && !(parts.size() == 1 && parts.first() == m_maskImage.rect())) {
-        const qreal sx = target.width() / m_maskImage.width();
-        const qreal sy = target.height() / m_maskImage.height();
-        QRegion region;
-        for (const QRect &part : parts) {
-            const QRectF mapped(target.left() + part.x() * sx, target.top() + part.y() * sy,
-                                part.width() * sx, part.height() * sy);
-            // Rounded outward, and a pixel more for the rounding of the canvas's own transform.
-            const QRect rounded = mapped.toAlignedRect().adjusted(-1, -1, 1, 1);
-            region += rounded;
-            reach << toDevice.mapRect(QRectF(rounded)).toAlignedRect();
+    if (!m_whole.isNull()) {
+        draw(canvas, target, m_whole, {toDevice.mapRect(target).toAlignedRect()});
+        canvas.restore();
+        return;
+    }
+    // Source-over leaves the canvas as it was under fully transparent mask pixels: each piece is
+    // drawn in its place, and within it only where its visible parts reach.
+    const qreal sx = target.width() / m_mask.size().width();
+    const qreal sy = target.height() / m_mask.size().height();
+    const auto mapped = [&](const QRect &rect) {
+        return QRectF(target.left() + rect.x() * sx, target.top() + rect.y() * sy,
+                      rect.width() * sx, rect.height() * sy);
+    };
+    const QList<MaskPicture::Piece> &pieces = m_mask.pieces();
+    for (qsizetype i = 0; i < pieces.size(); ++i) {
+        const MaskPicture::Piece &piece = pieces.at(i);
+        const QList<QRect> &parts = m_visibleParts->at(i);
+        if (parts.isEmpty())
+            continue;
+        const QRectF pieceTarget = mapped(piece.rect());
+        canvas.save();
+        // Where the piece can change something, in device rows.
+        QList<QRect> reach;
+        if (parts.size() == 1 && parts.first() == piece.rect()) {
+            reach << toDevice.mapRect(pieceTarget).toAlignedRect();
+        } else {
+            QRegion region;
+            for (const QRect &part : parts) {
+                // Rounded outward, and a pixel more for the rounding of the canvas's own transform.
+                const QRect rounded = mapped(part).toAlignedRect().adjusted(-1, -1, 1, 1);
+                region += rounded;
+                reach << toDevice.mapRect(QRectF(rounded)).toAlignedRect();
+            }
+            canvas.setClipRegion(region, Qt::IntersectClip);
         }
-        canvas.setClipRegion(region, Qt::IntersectClip);
-    } else {
-        reach << toDevice.mapRect(target).toAlignedRect();
+        draw(canvas, pieceTarget, piece.pixels, reach);
+        canvas.restore();
+    }
+    canvas.restore();
+}
+
+void BlendModePainter::draw(QPainter &canvas, const QRectF &target, const QImage &pixels,
+                            const QList<QRect> &reach)
+{
+    const QTransform toDevice = canvas.deviceTransform();
+    if (toDevice.type() > QTransform::TxScale) {
+        canvas.drawImage(target, pixels, QRectF(pixels.rect()));
+        return;
     }
     QRect bounds;
     for (const QRect &rect : reach)
         bounds |= rect;
     // Bands of whole device rows: each pixel is drawn as it would be in one drawing.
     const QTransform toCanvas = toDevice.inverted();
-    const bool bands = toDevice.type() <= QTransform::TxScale;
     for (int top = bounds.top(); top <= bounds.bottom(); top += bandRows) {
-        if (bands) {
-            const QRect band(bounds.left(), top, bounds.width(),
-                             std::min(bandRows, bounds.bottom() + 1 - top));
-            if (std::none_of(reach.begin(), reach.end(),
-                             [&](const QRect &rect) { return rect.intersects(band); })) {
-                continue;
-            }
-            canvas.save();
-            canvas.setClipRect(toCanvas.mapRect(QRectF(band)), Qt::IntersectClip);
+        const QRect band(bounds.left(), top, bounds.width(),
+                         std::min(bandRows, bounds.bottom() + 1 - top));
+        if (std::none_of(reach.begin(), reach.end(),
+                         [&](const QRect &rect) { return rect.intersects(band); })) {
+            continue;
         }
-        canvas.drawImage(target, m_maskImage, QRectF(m_maskImage.rect()));
-        if (!bands)
-            break;
+        canvas.save();
+        canvas.setClipRect(toCanvas.mapRect(QRectF(band)), Qt::IntersectClip);
+        canvas.drawImage(target, pixels, QRectF(pixels.rect()));
         canvas.restore();
     }
-    canvas.restore();
 }
 
 bool BlendModePainter::shouldRepaint(const BlendModePainter &old) const
 {
-    return m_maskImage.cacheKey() != old.m_maskImage.cacheKey() || m_blendMode != old.m_blendMode ||
+    return m_mask.cacheKey() != old.m_mask.cacheKey() || m_blendMode != old.m_blendMode ||
            m_verticalAmendment != old.m_verticalAmendment;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "maskpicture.h"
+
 #include <QImage>
 #include <QList>
 #include <QPainter>
@@ -12,13 +14,15 @@
 namespace nubeska {
 
 /// Draws the mask over the chart it covers: the whole mask picture stretched into the painted
-/// area below an uncovered top strip. The strip is 1 / `verticalAmendment` of the area's height,
-/// the height the chart's banner takes while the chart still carries it; an amendment of 0 (or
-/// less) leaves no strip.
+/// area below an uncovered top strip, under source-over piece by piece. The strip is 1 /
+/// `verticalAmendment` of the area's height, the height the chart's banner takes while the chart
+/// still carries it; an amendment of 0 (or less) leaves no strip.
 class BlendModePainter
 {
 public:
-    BlendModePainter(QImage maskImage, QPainter::CompositionMode blendMode,
+    BlendModePainter(MaskPicture mask, QPainter::CompositionMode blendMode,
+                     double verticalAmendment);
+    BlendModePainter(const QImage &mask, QPainter::CompositionMode blendMode,
                      double verticalAmendment);
 
     /// Paints on `canvas` over an area of `size`, origin at the canvas's top left. Only draws the
@@ -34,19 +38,26 @@ public:
     /// the strip would take the whole height (an amendment below 1).
     [[nodiscard]] static QRectF destination(const QSizeF &size, double verticalAmendment);
 
-    [[nodiscard]] const QImage &maskImage() const { return m_maskImage; }
+    [[nodiscard]] const MaskPicture &mask() const { return m_mask; }
     [[nodiscard]] QPainter::CompositionMode blendMode() const { return m_blendMode; }
     [[nodiscard]] double verticalAmendment() const { return m_verticalAmendment; }
 
     /// The rectangles of the mask, in its pixels, outside which it is fully transparent (a margin
     /// of one pixel included, which smooth scaling reaches); empty for a fully transparent mask.
-    [[nodiscard]] const QList<QRect> &visibleParts() const { return *m_visibleParts; }
+    [[nodiscard]] QList<QRect> visibleParts() const;
 
 private:
-    QImage m_maskImage;
+    /// Draws `pixels` stretched over `target`, where only the canvas rectangles `reach` can change.
+    static void draw(QPainter &canvas, const QRectF &target, const QImage &pixels,
+                     const QList<QRect> &reach);
+
+    MaskPicture m_mask;
     QPainter::CompositionMode m_blendMode;
     double m_verticalAmendment;
-    std::shared_ptr<const QList<QRect>> m_visibleParts;
+    /// The visible parts of each piece, in the mask's pixels.
+    std::shared_ptr<const QList<QList<QRect>>> m_visibleParts;
+    /// The whole picture, for the modes that change the canvas under transparent pixels too.
+    QImage m_whole;
 };
 
 } // namespace nubeska

@@ -47,7 +47,7 @@ private:
 
 namespace {
 
-void fail(QPromise<QImage> &promise, const char *why)
+void fail(QPromise<MaskPicture> &promise, const char *why)
 {
     promise.setException(std::make_exception_ptr(std::runtime_error(why)));
     promise.finish();
@@ -73,7 +73,7 @@ void BlendModeWidgetState::initState()
     verticalAmendment = m_widget.verticalAmendment();
     _future = loadImage(m_widget.maskAsset());
     _future
-        .then([state = QPointer(this)](const QImage &) {
+        .then([state = QPointer(this)](const MaskPicture &) {
             if (state)
                 state->build();
         })
@@ -92,33 +92,11 @@ void BlendModeWidgetState::setWidget(BlendModeWidget widget)
     build();
 }
 
-namespace {
-
-/// `image` with premultiplied alpha. A picture with an alpha channel is converted here, row by
-/// row in place: QImage::convertToFormat() would hand a picture of this size to a pool of worker
-/// threads it starts for that (and a second buffer), which costs more than the conversion.
-QImage premultiplied(QImage image)
+QFuture<MaskPicture> BlendModeWidgetState::loadImage(const QString &path)
 {
-    if (image.format() == QImage::Format_ARGB32_Premultiplied)
-        return image;
-    if (image.format() != QImage::Format_ARGB32)
-        image = image.convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < image.height(); ++y) {
-        auto *pixels = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x)
-            pixels[x] = qPremultiply(pixels[x]);
-    }
-    image.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
-    return image;
-}
-
-} // namespace
-
-QFuture<QImage> BlendModeWidgetState::loadImage(const QString &path)
-{
-    auto promise = std::make_shared<QPromise<QImage>>();
+    auto promise = std::make_shared<QPromise<MaskPicture>>();
     promise->start();
-    QFuture<QImage> future = promise->future();
+    QFuture<MaskPicture> future = promise->future();
     // Reading the asset and decoding it each take a turn of their own, as the platform's asset
     // reader and picture decoder would; painting only ever draws the finished picture. A state
     // that goes first drops the promise, which cancels the load.
@@ -134,12 +112,12 @@ QFuture<QImage> BlendModeWidgetState::loadImage(const QString &path)
             // image format plugin installed to ask each.
             QImageReader reader(&buffer, "png");
             reader.setAutoDetectImageFormat(false);
-            QImage image = reader.read();
+            const QImage image = reader.read();
             if (image.isNull())
                 return fail(*promise, "mask asset is not a picture");
-            // Premultiplied is what the painter blends fastest, converted once here, in the
-            // decoded picture itself: a copy kept beside it would be made for it.
-            promise->addResult(premultiplied(std::move(image)));
+            // Only the visible pieces are kept, converted once here to premultiplied, what the
+            // painter blends fastest; the decoded picture goes at the end of this turn.
+            promise->addResult(MaskPicture(image));
             promise->finish();
         });
     });

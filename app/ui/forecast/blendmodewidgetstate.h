@@ -2,6 +2,7 @@
 
 #include "blendmodepainter.h"
 #include "blendmodewidget.h"
+#include "maskpicture.h"
 
 #include <QFuture>
 #include <QImage>
@@ -22,7 +23,7 @@ public:
     explicit BlendModeWidgetState(BlendModeWidget widget, QWidget *parent = nullptr);
 
     /// The pending load of the mask; unset until set-up, then set once.
-    QFuture<QImage> _future;
+    QFuture<MaskPicture> _future;
     /// The amendment of the overlay this state was set up for.
     double verticalAmendment = 0.0;
 
@@ -34,9 +35,9 @@ public:
     [[nodiscard]] const BlendModeWidget &widget() const { return m_widget; }
     void setWidget(BlendModeWidget widget);
 
-    /// Reads the asset at `path` and decodes it by content, each in a later turn. Fails when the
-    /// asset cannot be read or is not a picture.
-    [[nodiscard]] QFuture<QImage> loadImage(const QString &path);
+    /// Reads the asset at `path` and decodes it, each in a later turn. Fails when the asset cannot
+    /// be read or is not a picture.
+    [[nodiscard]] QFuture<MaskPicture> loadImage(const QString &path);
 
     /// The mask has arrived and the overlay shows its content.
     [[nodiscard]] bool isMaskReady() const { return m_painter.has_value(); }
