@@ -3,14 +3,19 @@
 #include "toolkit/scaffold.h"
 #include "toolkit/theme.h"
 
+#include <QDir>
 #include <QLabel>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSvgRenderer>
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <optional>
+#include <utility>
 
 using namespace toolkit;
 
@@ -147,11 +152,11 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("path");
         QTest::newRow("filled") << "star"
-                                << ":/assets/icons/filled/star.svg";
+                                << ":/assets/icons/filled/star.pic";
         QTest::newRow("outlined") << "location_on_outlined"
-                                  << ":/assets/icons/outlined/location_on.svg";
+                                  << ":/assets/icons/outlined/location_on.pic";
         QTest::newRow("info outline") << "info_outline"
-                                      << ":/assets/icons/outlined/info.svg";
+                                      << ":/assets/icons/outlined/info.pic";
     }
 
     void iconNames()
@@ -167,6 +172,63 @@ private slots:
                 if (picture.pixelColor(x, y).alpha() == 255)
                     tinted += picture.pixelColor(x, y).rgb() == theme::red.rgb();
         QVERIFY(tinted > 20);
+    }
+
+    // The build records each icon's SVG; what the application draws from the recording must be
+    // what the SVG draws, at the sizes and pixel ratios buttons use, and no SVG may be left out.
+    void iconsDrawAsTheirSvgs_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("svg");
+        const QDir sources(QStringLiteral(NUBESKA_ICON_SOURCES));
+        for (const QString &style : {QStringLiteral("filled"), QStringLiteral("outlined")}) {
+            const QStringList svgs =
+                QDir(sources.filePath(style)).entryList({QStringLiteral("*.svg")}, QDir::Files);
+            QVERIFY(!svgs.isEmpty());
+            for (const QString &file : svgs) {
+                QString name = file.chopped(4);
+                if (style == QLatin1String("outlined"))
+                    name = name == QLatin1String("info") ? QStringLiteral("info_outline")
+                                                         : name + QStringLiteral("_outlined");
+                QTest::newRow(qPrintable(name)) << name << sources.filePath(style + u'/' + file);
+            }
+        }
+    }
+
+    void iconsDrawAsTheirSvgs()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, svg);
+        QSvgRenderer renderer(svg);
+        QVERIFY(renderer.isValid());
+        for (const auto &[size, ratio] : {std::pair{24, 1.0}, {24, 1.5}, {56, 2.0}, {18, 1.25}}) {
+            const QImage drawn = MaterialIcon{name, size, theme::red}.pixmap(ratio).toImage();
+            const int pixels = qRound(size * ratio);
+            QCOMPARE(drawn.size(), QSize(pixels, pixels));
+            QImage expected(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+            expected.fill(Qt::transparent);
+            QPainter painter(&expected);
+            painter.setRenderHint(QPainter::Antialiasing);
+            renderer.render(&painter);
+            painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+            painter.fillRect(expected.rect(), theme::red);
+            painter.end();
+            const QImage got = drawn.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            int largest = 0;
+            for (int y = 0; y < pixels; ++y) {
+                for (int x = 0; x < pixels; ++x) {
+                    const QRgb a = got.pixel(x, y);
+                    const QRgb b = expected.pixel(x, y);
+                    largest =
+                        std::max({largest, qAbs(qAlpha(a) - qAlpha(b)), qAbs(qRed(a) - qRed(b)),
+                                  qAbs(qGreen(a) - qGreen(b)), qAbs(qBlue(a) - qBlue(b))});
+                }
+            }
+            QVERIFY2(largest <= 1, qPrintable(QStringLiteral("%1 px at %2: %3 levels apart")
+                                                  .arg(size)
+                                                  .arg(ratio)
+                                                  .arg(largest)));
+        }
     }
 
     void unknownIconDrawsNothing()

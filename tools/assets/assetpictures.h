@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QColor>
 #include <QImage>
+#include <QPicture>
 #include <QString>
 
 // The pictures shipped with the application, drawn from the shared chart definition
@@ -32,6 +33,10 @@ inline constexpr int QrQuietZone = 4; // modules of empty border on each side
 // An SVG file drawn into a square of `size` pixels; with a valid `tint` its shapes take that
 // colour and keep their coverage.
 [[nodiscard]] QImage svgPicture(const QString &svgFile, int size, const QColor &tint = {});
+
+// What drawing `svgFile` into a square of `box` units does, recorded: its outlines, fill and
+// render hints, to be replayed at any size. An empty picture when the file is not an SVG.
+[[nodiscard]] QPicture recordedSvg(const QString &svgFile, int box);
 
 // The chart as the forecast view shows it under `mask`: with the banner strip, the mask is
 // stretched over the chart below the strip's height; after banner removal (the strip cut off),

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImageWriter>
+#include <QPicture>
 
 #include <cstdio>
 
@@ -16,6 +17,7 @@ namespace {
 
 constexpr int AppIconSizes[] = {16, 32, 48, 64, 128, 256};
 constexpr int InfoPictureSize = 64;
+constexpr int MaterialIconBox = 24; // the icons' own view box, which the application scales from
 const QColor InfoTint(0xFF116682u); // the theme's primary colour
 
 bool save(const QImage &image, const QString &file)
@@ -70,7 +72,16 @@ int main(int argc, char *argv[])
     const QCommandLineOption gesture(QStringLiteral("gesture-icon"),
                                      QStringLiteral("SVG of the gesture help's picture."),
                                      QStringLiteral("svg"));
-    parser.addOptions({outDir, qrText, appIcon, appIconSmall, appIconName, gesture});
+    const QCommandLineOption iconDir(QStringLiteral("icon-dir"),
+                                     QStringLiteral("Folder of the Material icons' SVGs."),
+                                     QStringLiteral("dir"));
+    const QCommandLineOption materialIcon(
+        QStringLiteral("material-icon"),
+        QStringLiteral("An icon under --icon-dir, as filled/<name> or outlined/<name>, recorded to "
+                       "icons/<that>.pic (repeatable)."),
+        QStringLiteral("icon"));
+    parser.addOptions(
+        {outDir, qrText, appIcon, appIconSmall, appIconName, gesture, iconDir, materialIcon});
     parser.process(app);
     for (const QCommandLineOption &required : {outDir, qrText, appIcon, appIconName, gesture}) {
         if (parser.value(required).isEmpty()) {
@@ -101,6 +112,18 @@ int main(int argc, char *argv[])
             assetpictures::svgPicture(svg, size),
             out.filePath(
                 QStringLiteral("icons/app/%1x%1/%2.png").arg(size).arg(parser.value(appIconName))));
+    }
+    const QDir icons(parser.value(iconDir));
+    for (const QString &icon : parser.values(materialIcon)) {
+        const QString svg = icons.filePath(icon + QStringLiteral(".svg"));
+        QPicture outline = assetpictures::recordedSvg(svg, MaterialIconBox);
+        const QString file = out.filePath(QStringLiteral("icons/%1.pic").arg(icon));
+        if (outline.isNull() || !QDir().mkpath(QFileInfo(file).absolutePath()) ||
+            !outline.save(file)) {
+            std::fprintf(stderr, "nubeska-assetgen: cannot record %s into %s\n", qPrintable(svg),
+                         qPrintable(file));
+            ok = false;
+        }
     }
     return ok ? 0 : 1;
 }

@@ -1,6 +1,7 @@
 #include "assetpictures.h"
 
 #include <QPainter>
+#include <QPicture>
 #include <QSvgRenderer>
 
 namespace assetpictures {
@@ -21,6 +22,18 @@ QImage svgPicture(const QString &svgFile, int size, const QColor &tint)
     }
     painter.end();
     return image.convertToFormat(QImage::Format_ARGB32);
+}
+
+QPicture recordedSvg(const QString &svgFile, int box)
+{
+    QSvgRenderer renderer(svgFile);
+    QPicture picture;
+    if (!renderer.isValid() || box <= 0)
+        return picture;
+    QPainter painter(&picture);
+    renderer.render(&painter, QRectF(0, 0, box, box));
+    painter.end();
+    return picture;
 }
 
 QImage transparentMask()

@@ -1,27 +1,34 @@
 #include "materialicon.h"
 
-#include <QFile>
+#include <QImage>
 #include <QPainter>
+#include <QPicture>
 #include <QPixmapCache>
-#include <QSvgRenderer>
 
 namespace toolkit {
+
+namespace {
+
+/// The square the outlines were recorded in: the icons' own view box.
+constexpr int OutlineBox = 24;
+
+} // namespace
 
 QString MaterialIcon::resourcePath(const QString &name)
 {
     static const QString outlinedSuffix = QStringLiteral("_outlined");
     if (name == QLatin1String("info_outline"))
-        return QStringLiteral(":/assets/icons/outlined/info.svg");
+        return QStringLiteral(":/assets/icons/outlined/info.pic");
     if (name.endsWith(outlinedSuffix)) {
-        return QStringLiteral(":/assets/icons/outlined/%1.svg")
+        return QStringLiteral(":/assets/icons/outlined/%1.pic")
             .arg(name.chopped(outlinedSuffix.size()));
     }
-    return QStringLiteral(":/assets/icons/filled/%1.svg").arg(name);
+    return QStringLiteral(":/assets/icons/filled/%1.pic").arg(name);
 }
 
 QPixmap MaterialIcon::pixmap(qreal devicePixelRatio) const
 {
-    // Drawn from the SVG once: buttons over the chart are painted again with every frame of a
+    // Drawn from the outlines once: buttons over the chart are painted again with every frame of a
     // zoom or pan, and with the frame that brings the chart.
     const QString key = QStringLiteral("toolkit::MaterialIcon %1 %2 %3 %4")
                             .arg(name)
@@ -31,18 +38,23 @@ QPixmap MaterialIcon::pixmap(qreal devicePixelRatio) const
     QPixmap result;
     if (QPixmapCache::find(key, &result))
         return result;
-    QSvgRenderer renderer(resourcePath(name));
-    if (!renderer.isValid())
+    QPicture outline;
+    if (!outline.load(resourcePath(name)))
         return {};
     const int pixels = qRound(size * devicePixelRatio);
-    result = QPixmap(pixels, pixels);
-    result.fill(Qt::transparent);
-    QPainter painter(&result);
-    renderer.render(&painter);
-    // The SVGs are black shapes: keep their coverage, take our colour.
+    // Drawn on an image: a picture replayed on a screen's pixmap would be scaled by that screen's
+    // resolution as well.
+    QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.scale(qreal(pixels) / OutlineBox, qreal(pixels) / OutlineBox);
+    painter.drawPicture(0, 0, outline);
+    // The outlines are black shapes: keep their coverage, take our colour.
+    painter.resetTransform();
     painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    painter.fillRect(result.rect(), color);
+    painter.fillRect(image.rect(), color);
     painter.end();
+    result = QPixmap::fromImage(std::move(image));
     result.setDevicePixelRatio(devicePixelRatio);
     QPixmapCache::insert(key, result);
     return result;

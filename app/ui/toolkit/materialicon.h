@@ -7,14 +7,15 @@
 
 namespace toolkit {
 
-/// A Material Design icon by name, drawn from its SVG and tinted.
+/// A Material Design icon by name, drawn from its outlines and tinted. The build records each
+/// icon's SVG as a picture of its outlines (a 24-unit square); drawing it needs no SVG engine.
 struct MaterialIcon
 {
     QString name;
     int size = 24;
     QColor color;
 
-    /// ":/assets/icons/filled/star.svg" for "star", ".../outlined/<base>.svg" for names ending in
+    /// ":/assets/icons/filled/star.pic" for "star", ".../outlined/<base>.pic" for names ending in
     /// "_outlined", and the outlined "info" for "info_outline".
     [[nodiscard]] static QString resourcePath(const QString &name);
     /// The icon at `size` logical pixels and `devicePixelRatio`; a null pixmap for unknown names.
