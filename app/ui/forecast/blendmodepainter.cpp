@@ -71,16 +71,7 @@ QList<QRect> findVisibleParts(const QImage &mask)
     }
     parts << open;
 
-    qint64 area = 0;
-    for (QRect &part : parts) {
-        // Smooth scaling blends each pixel with its neighbours.
-        part = part.adjusted(-1, -1, 1, 1) & image.rect();
-        area += qint64(part.width()) * part.height();
-    }
-    // Mostly covered: leaving out the rest is not worth a clip.
-    if (area * 4 > qint64(image.width()) * image.height() * 3)
-        return {image.rect()};
-    return parts;
+    return grownParts(std::move(parts), image.rect());
 }
 
 } // namespace

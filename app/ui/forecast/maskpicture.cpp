@@ -97,14 +97,7 @@ MaskPicture::MaskPicture(const QImage &picture)
         else
             runs << row;
     }
-    qint64 area = 0;
-    for (QRect &run : runs) {
-        run = run.adjusted(-1, -1, 1, 1) & source.rect();
-        area += qint64(run.width()) * run.height();
-    }
-    // Mostly visible: pieces would save little and cost a drawing each.
-    if (area * 4 > qint64(source.width()) * source.height() * 3)
-        runs = {source.rect()};
+    runs = grownParts(std::move(runs), source.rect());
 
     auto data = std::make_shared<Data>();
     data->size = source.size();
@@ -116,6 +109,18 @@ MaskPicture::MaskPicture(const QImage &picture)
         data->pieces << std::move(piece);
     }
     m_data = std::move(data);
+}
+
+QList<QRect> grownParts(QList<QRect> parts, const QRect &bounds)
+{
+    qint64 area = 0;
+    for (QRect &part : parts) {
+        part = part.adjusted(-1, -1, 1, 1) & bounds;
+        area += qint64(part.width()) * part.height();
+    }
+    if (area * 4 > qint64(bounds.width()) * bounds.height() * 3)
+        return {bounds};
+    return parts;
 }
 
 const QList<MaskPicture::Piece> &MaskPicture::pieces() const

@@ -54,4 +54,9 @@ private:
     std::shared_ptr<const Data> m_data;
 };
 
+/// `parts` of a picture of `bounds`, each grown by the pixel around it that smooth scaling reads
+/// beside its edge (within `bounds`); `bounds` alone when they would cover most of it, where
+/// leaving out the rest is not worth a drawing or a clip of its own.
+[[nodiscard]] QList<QRect> grownParts(QList<QRect> parts, const QRect &bounds);
+
 } // namespace nubeska
