@@ -6,6 +6,7 @@
 #include "testsupport.h"
 
 #include <QJsonDocument>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace nubeska;
@@ -180,9 +181,17 @@ private slots:
         standin::StandInServer server(std::move(options));
         QVERIFY2(server.listen(), qPrintable(server.errorString()));
 
+        QSignalSpy ended(&server, &standin::StandInServer::answerEnded);
         const QFuture<QString> text = loadJSONData(server.baseUrl().toString());
         QVERIFY(testsupport::waitForFinished(text));
         QCOMPARE(text.result(), delivered ? QString::fromUtf8(document) : QStringLiteral("{}"));
+        // A body given up on is not read on: the client closes its connection. (Were the server
+        // gone first, the client's network thread could wait on that connection for ever.)
+        if (config.fault == Fault::Drip || config.fault == Fault::Stream ||
+            config.fault == Fault::StreamClose || config.fault == Fault::StreamChunked) {
+            QVERIFY(!ended.isEmpty() || ended.wait(10000));
+            QCOMPARE(ended.first().at(3).toBool(), false);
+        }
     }
 
     void updateCheckWithoutDocumentSaysNothing()
