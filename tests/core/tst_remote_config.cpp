@@ -5,6 +5,7 @@
 #include "standinserver.h"
 #include "testsupport.h"
 
+#include <QCoreApplication>
 #include <QJsonDocument>
 #include <QSignalSpy>
 #include <QTest>
@@ -193,6 +194,11 @@ private slots:
             QCOMPARE(ended.first().at(3).toBool(), false);
         }
     }
+
+    // What the last fetch left queued (the deletion of a client retired after a failure) runs
+    // while the application is whole: a client deleted in the application's teardown instead
+    // can leave objects of its network thread behind, which LeakSanitizer reports.
+    void cleanupTestCase() { QCoreApplication::sendPostedEvents(); }
 
     void updateCheckWithoutDocumentSaysNothing()
     {
