@@ -9,70 +9,10 @@ namespace nubeska {
 
 namespace {
 
-constexpr int tileSize = 16;
-
 /// Device rows per drawing of the mask. Qt's raster engine hands a drawing of more than about 96
 /// spans (rows, times the clip's pieces in a row) to a pool of worker threads, which it starts for
 /// that (again once they have idled out): more than this mask's few caption rows are worth.
 constexpr int bandRows = 16;
-
-bool tileHasAlpha(const QImage &image, const QRect &tile)
-{
-    for (int y = tile.top(); y <= tile.bottom(); ++y) {
-        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-        for (int x = tile.left(); x <= tile.right(); ++x) {
-            if (qAlpha(line[x]) != 0)
-                return true;
-        }
-    }
-    return false;
-}
-
-/// Where `mask` is not fully transparent, as few rectangles: runs of 16-pixel tiles along each
-/// row of tiles, runs of the same span in consecutive rows joined, and a margin of one pixel.
-QList<QRect> findVisibleParts(const QImage &mask)
-{
-    if (mask.isNull())
-        return {};
-    if (!mask.hasAlphaChannel())
-        return {mask.rect()};
-    const QImage image = mask.format() == QImage::Format_ARGB32_Premultiplied
-                             ? mask
-                             : mask.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    const int columns = (image.width() + tileSize - 1) / tileSize;
-    QList<QRect> parts;
-    QList<QRect> open; // reaching down to the previous row of tiles
-    for (int top = 0; top < image.height(); top += tileSize) {
-        QList<QRect> next;
-        int runStart = -1;
-        // One step past the last tile, to end a run that reaches the right edge.
-        for (int column = 0; column <= columns; ++column) {
-            const int left = column * tileSize;
-            const bool visible =
-                column < columns &&
-                tileHasAlpha(image, QRect(left, top, tileSize, tileSize) & image.rect());
-            if (visible && runStart < 0)
-                runStart = left;
-            if (visible || runStart < 0)
-                continue;
-            QRect run = QRect(runStart, top, left - runStart, tileSize) & image.rect();
-            runStart = -1;
-            const auto above = std::find_if(open.begin(), open.end(), [&](const QRect &r) {
-                return r.left() == run.left() && r.right() == run.right();
-            });
-            if (above != open.end()) {
-                run.setTop(above->top());
-                open.erase(above);
-            }
-            next << run;
-        }
-        parts << open;
-        open = next;
-    }
-    parts << open;
-
-    return grownParts(std::move(parts), image.rect());
-}
 
 } // namespace
 
@@ -82,14 +22,6 @@ BlendModePainter::BlendModePainter(MaskPicture mask, QPainter::CompositionMode b
     , m_blendMode(blendMode)
     , m_verticalAmendment(verticalAmendment)
 {
-    auto parts = std::make_shared<QList<QList<QRect>>>();
-    for (const MaskPicture::Piece &piece : m_mask.pieces()) {
-        QList<QRect> own = findVisibleParts(piece.pixels);
-        for (QRect &part : own)
-            part.translate(piece.origin);
-        *parts << own;
-    }
-    m_visibleParts = std::move(parts);
     if (m_blendMode != QPainter::CompositionMode_SourceOver)
         m_whole = m_mask.toImage();
 }
@@ -103,8 +35,8 @@ BlendModePainter::BlendModePainter(const QImage &mask, QPainter::CompositionMode
 QList<QRect> BlendModePainter::visibleParts() const
 {
     QList<QRect> all;
-    for (const QList<QRect> &parts : *m_visibleParts)
-        all << parts;
+    for (const MaskPicture::Piece &piece : m_mask.pieces())
+        all << piece.visibleParts;
     return all;
 }
 
@@ -140,10 +72,8 @@ void BlendModePainter::paint(QPainter &canvas, const QSizeF &size) const
         return QRectF(target.left() + rect.x() * sx, target.top() + rect.y() * sy,
                       rect.width() * sx, rect.height() * sy);
     };
-    const QList<MaskPicture::Piece> &pieces = m_mask.pieces();
-    for (qsizetype i = 0; i < pieces.size(); ++i) {
-        const MaskPicture::Piece &piece = pieces.at(i);
-        const QList<QRect> &parts = m_visibleParts->at(i);
+    for (const MaskPicture::Piece &piece : m_mask.pieces()) {
+        const QList<QRect> &parts = piece.visibleParts;
         if (parts.isEmpty())
             continue;
         const QRectF pieceTarget = mapped(piece.rect());

@@ -9,8 +9,6 @@
 #include <QRectF>
 #include <QSizeF>
 
-#include <memory>
-
 namespace nubeska {
 
 /// Draws the mask over the chart it covers: the whole mask picture stretched into the painted
@@ -54,8 +52,6 @@ private:
     MaskPicture m_mask;
     QPainter::CompositionMode m_blendMode;
     double m_verticalAmendment;
-    /// The visible parts of each piece, in the mask's pixels.
-    std::shared_ptr<const QList<QList<QRect>>> m_visibleParts;
     /// The whole picture, for the modes that change the canvas under transparent pixels too.
     QImage m_whole;
 };

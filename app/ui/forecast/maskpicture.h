@@ -25,6 +25,9 @@ public:
     {
         QPoint origin; ///< in the picture's pixels
         QImage pixels; ///< premultiplied ARGB
+        /// Rectangles of the piece, in the picture's pixels, outside which it is fully transparent
+        /// (with the pixel smooth scaling reads beside them); none for a fully transparent piece.
+        QList<QRect> visibleParts;
         [[nodiscard]] QRect rect() const { return {origin, pixels.size()}; }
     };
 
@@ -53,10 +56,5 @@ private:
     };
     std::shared_ptr<const Data> m_data;
 };
-
-/// `parts` of a picture of `bounds`, each grown by the pixel around it that smooth scaling reads
-/// beside its edge (within `bounds`); `bounds` alone when they would cover most of it, where
-/// leaving out the rest is not worth a drawing or a clip of its own.
-[[nodiscard]] QList<QRect> grownParts(QList<QRect> parts, const QRect &bounds);
 
 } // namespace nubeska
