@@ -289,7 +289,7 @@ private slots:
     {
         QTemporaryDir dir;
         ChartStore store(dir.path());
-        for (int i = 0; i < ChartStore::maxEntries; ++i) {
+        for (int i = 0; i < 32; ++i) {
             QVERIFY(store.put(chartstoretest::chartFor(i, 0, i)));
             setUsed(dir.filePath(ChartStore::entryName(i, 0)), 1000 - i); // 0 is the oldest
         }
@@ -298,7 +298,7 @@ private slots:
         QVERIFY(store.put(chartstoretest::chartFor(99, 99, 0)));
 
         const QStringList names = QDir(dir.path()).entryList(QDir::Files);
-        QCOMPARE(names.size(), ChartStore::maxEntries);
+        QCOMPARE(names.size(), 32);
         QVERIFY(names.contains(QStringLiteral("0-0.chart")));
         QVERIFY(names.contains(QStringLiteral("99-99.chart")));
         QVERIFY(!names.contains(QStringLiteral("1-0.chart")));

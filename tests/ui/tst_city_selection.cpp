@@ -128,11 +128,11 @@ private slots:
         QCOMPARE(rows.size(), 81);
         QCOMPARE(rows[0]->text(), QStringLiteral(" Гусев (РФ)"));
         QCOMPARE(rows[1]->text(), QStringLiteral(" Черняховск (РФ)"));
-        QCOMPARE(rows[0]->color(), toolkit::theme::red);
-        QCOMPARE(rows[1]->color(), toolkit::theme::red);
+        QCOMPARE(rows[0]->color(), QColor(0xF44336));
+        QCOMPARE(rows[1]->color(), QColor(0xF44336));
         QCOMPARE(rows[0]->font().weight(), QFont::Bold);
-        QCOMPARE(rows[2]->color(), toolkit::theme::blue);
-        QCOMPARE(rows.last()->color(), toolkit::theme::blue);
+        QCOMPARE(rows[2]->color(), QColor(0x2196F3));
+        QCOMPARE(rows.last()->color(), QColor(0x2196F3));
         for (qsizetype i = 3; i < rows.size(); ++i)
             QVERIFY2(compareCityNames(rows[i - 1]->text(), rows[i]->text()) <= 0,
                      qPrintable(rows[i]->text()));
@@ -411,9 +411,9 @@ private slots:
                                    "Зеленоградск (РФ)"};
         QCOMPARE(shownNames(), expected);
         const QList<MenuRowText *> shown = content()->shownRows();
-        QCOMPARE(shown[0]->color(), toolkit::theme::red);
+        QCOMPARE(shown[0]->color(), QColor(0xF44336));
         for (qsizetype i = 1; i < shown.size(); ++i) {
-            QCOMPARE(shown[i]->color(), toolkit::theme::blue);
+            QCOMPARE(shown[i]->color(), QColor(0x2196F3));
             QVERIFY(shown[i - 1]->geometry().bottom() < shown[i]->geometry().top());
         }
         // What a screen reader reads on the list.

@@ -121,7 +121,9 @@ private slots:
             QCOMPARE(b->hasBacking(), backing);
             QCOMPARE(b->toolTip(), tip);
         };
-        using namespace toolkit::theme;
+        // The promised colours, stated here: a test reading the theme would miss a wrong one.
+        const QColor primaryContainer(0xBDE9FF), onPrimaryContainer(0x001F2A), blue(0x2196F3),
+            red(0xF44336), white(Qt::white);
         check("menuButton", "menu", 24, onPrimaryContainer, primaryContainer, true, false,
               "Меню (F10)");
         check("previousFavoriteButton", "arrow_circle_left_outlined", 50, blue,
@@ -149,7 +151,7 @@ private slots:
         QVERIFY(!QTest::currentTestFailed());
         QTRY_COMPARE_WITH_TIMEOUT(m_fx.state()->forecastView()->showing(),
                                   ForecastView::Showing::Chart, 10000);
-        using namespace toolkit::theme;
+        const QColor blue(0x2196F3), white(Qt::white);
         // The backing's two colours: each stands out (3:1) on the blue body and the white
         // chart; where one meets a colour like its own, the other does not.
         QVERIFY(contrast(RoundButton::backingRing, blue) >= 3);

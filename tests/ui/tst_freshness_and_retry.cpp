@@ -74,7 +74,7 @@ private slots:
         QTest::addColumn<qint64>("age");
         QTest::addColumn<QString>("window");
         QTest::addColumn<bool>("reloads");
-        const qint64 halfHour = FreshnessWatch::maxAgeMillis;
+        const qint64 halfHour = 30 * 60 * 1000;
         QTest::newRow("just loaded") << qint64(0) << "shown" << false;
         QTest::newRow("exactly half an hour") << halfHour << "shown" << false;
         QTest::newRow("half an hour and a second") << halfHour + 1000 << "shown" << true;

@@ -214,7 +214,7 @@ private slots:
         auto *heading = qobject_cast<QLabel *>(child("heading"));
         QVERIFY(heading);
         QCOMPARE(heading->text(), QStringLiteral("Прогноз на 48 часов для г. Калининград (РФ)"));
-        QCOMPARE(heading->palette().color(QPalette::WindowText), toolkit::theme::blue);
+        QCOMPARE(heading->palette().color(QPalette::WindowText), QColor(0x2196F3));
         QCOMPARE(heading->width(), 480);
         QVERIFY(!m_state->forecastView());
         QCOMPARE(screenSizeLines(), QStringList{"-> Screen size: 480.0 x 800.0"});

@@ -216,13 +216,13 @@ private slots:
         QCOMPARE(line->address()->accessibleName(), shown);
         // Shown as it is, with places to wrap in a narrow window.
         QCOMPARE(line->address()->text().remove(QChar(0x200B)), shown);
-        QCOMPARE(line->address()->palette().color(QPalette::WindowText), toolkit::theme::blue);
+        QCOMPARE(line->address()->palette().color(QPalette::WindowText), QColor(0x2196F3));
         QVERIFY(line->address()->font().underline());
         QCOMPARE(line->address()->cursor().shape(), Qt::PointingHandCursor);
         QCOMPARE(line->findChild<QLabel *>(QStringLiteral("linkLabel"))
                      ->palette()
                      .color(QPalette::WindowText),
-                 toolkit::theme::black);
+                 QColor(Qt::black));
 
         QTest::mouseClick(line->address(), Qt::LeftButton);
         QTRY_COMPARE(m_opened, QStringList{opened});

@@ -96,22 +96,21 @@ private slots:
         const QPointF centreInContent = chart()->transformState().mapToContent(centre);
 
         press(Qt::Key_Equal, Qt::ControlModifier);
-        QCOMPARE(scale(), DesktopShortcuts::zoomStep);
+        QCOMPARE(scale(), 1.25);
         // Around the centre: the content point there stays there.
         QVERIFY(QLineF(chart()->transformState().mapToView(centreInContent), centre).length() <
                 0.5);
         press(Qt::Key_Plus, Qt::ControlModifier);
-        QCOMPARE(scale(), DesktopShortcuts::zoomStep * DesktopShortcuts::zoomStep);
+        QCOMPARE(scale(), 1.25 * 1.25);
         // Ctrl++ typed on a keyboard whose plus is the shifted equals key.
         press(Qt::Key_Plus, Qt::ControlModifier | Qt::ShiftModifier);
-        QCOMPARE(scale(), DesktopShortcuts::zoomStep * DesktopShortcuts::zoomStep *
-                              DesktopShortcuts::zoomStep);
+        QCOMPARE(scale(), 1.25 * 1.25 * 1.25);
         press(Qt::Key_Minus, Qt::ControlModifier);
         press(Qt::Key_Minus, Qt::ControlModifier);
-        QCOMPARE(scale(), DesktopShortcuts::zoomStep);
+        QCOMPARE(scale(), 1.25);
         for (int i = 0; i < 20; ++i)
             press(Qt::Key_Equal, Qt::ControlModifier);
-        QCOMPARE(scale(), ForecastView::maxZoom);
+        QCOMPARE(scale(), 5.0);
         press(Qt::Key_0, Qt::ControlModifier);
         QCOMPARE(scale(), 1.0);
         for (int i = 0; i < 20; ++i)
@@ -147,10 +146,9 @@ private slots:
         press(Qt::Key_Equal, Qt::ControlModifier);
         const QPointF zoomed = offset();
         press(Qt::Key_Right);
-        QCOMPARE(offset(), zoomed + QPointF(-DesktopShortcuts::panStep, 0));
+        QCOMPARE(offset(), zoomed + QPointF(-50, 0));
         press(Qt::Key_Down);
-        QCOMPARE(offset(),
-                 zoomed + QPointF(-DesktopShortcuts::panStep, -DesktopShortcuts::panStep));
+        QCOMPARE(offset(), zoomed + QPointF(-50, -50));
         press(Qt::Key_Left);
         press(Qt::Key_Up);
         QCOMPARE(offset(), zoomed);

@@ -136,7 +136,7 @@ private slots:
         QCOMPARE(title->text(), QStringLiteral("Брест (РБ)"));
         QVERIFY(title->alignment() & Qt::AlignHCenter);
         QCOMPARE(m_menu->shape().radius, 20.0);
-        QCOMPARE(m_menu->shape().lineColor, toolkit::theme::blue);
+        QCOMPARE(m_menu->shape().lineColor, QColor(0x2196F3));
         QCOMPARE(m_menu->shape().lineWidth, 3.0);
 
         QStringList shown;
@@ -153,9 +153,8 @@ private slots:
             iconNames << cell->findChild<toolkit::IconView *>()->icon().name;
         }
         QCOMPARE(iconNames, icons);
-        QCOMPARE(rows().first()->color(),
-                 bannerRemoved ? toolkit::theme::blue : toolkit::theme::red);
-        QCOMPARE(row(" Показать легенду")->color(), toolkit::theme::blue);
+        QCOMPARE(rows().first()->color(), bannerRemoved ? QColor(0x2196F3) : QColor(0xF44336));
+        QCOMPARE(row(" Показать легенду")->color(), QColor(0x2196F3));
 
         auto *ok = m_menu->findChild<QPushButton *>(QStringLiteral("okButton"));
         QCOMPARE(ok->text(), QStringLiteral("ОК")); // Cyrillic О and К
@@ -169,9 +168,9 @@ private slots:
         QTest::addColumn<QColor>("color");
         QTest::addColumn<QList<qint64>>("after");
         QTest::newRow("not a favourite") << QList<qint64>{3} << " Добавить город в избранное"
-                                         << toolkit::theme::blue << QList<qint64>{3, 18};
+                                         << QColor(0x2196F3) << QList<qint64>{3, 18};
         QTest::newRow("a favourite") << QList<qint64>{18, 3, 18} << " Удалить город из избранного"
-                                     << toolkit::theme::red << QList<qint64>{3, 18};
+                                     << QColor(0xF44336) << QList<qint64>{3, 18};
     }
 
     void favouriteRowFollowsTheCurrentCity()

@@ -148,7 +148,7 @@ private slots:
             QWidget window;
             auto *memory = new WindowMemory(&window, file);
             memory->restore();
-            QCOMPARE(window.minimumSize(), WindowMemory::minimumSize);
+            QCOMPARE(window.minimumSize(), QSize(360, 420));
             window.setGeometry(40, 60, 640, 480);
             window.show();
             QVERIFY(QTest::qWaitForWindowExposed(&window));
