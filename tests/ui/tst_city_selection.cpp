@@ -5,7 +5,6 @@
 #include "dialogs/menurowtext.h"
 #include "toolkit/modaldialog.h"
 #include "toolkit/scrollview.h"
-#include "toolkit/theme.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -348,7 +347,7 @@ private slots:
 
         press(Qt::Key_Escape);
         QTRY_VERIFY(!openDialog());
-        QTest::qWait(50);
+        QVERIFY(testsupport::settle());
         QCOMPARE(cityId, 18);
         QCOMPARE(cityName, QStringLiteral("Брест (РБ)"));
         QVERIFY(m_fx.messages("_savePreferences(): ").isEmpty());
@@ -376,7 +375,7 @@ private slots:
         press(Qt::Key_Return);
         press(Qt::Key_Down);
         press(Qt::Key_Return);
-        QTest::qWait(50);
+        QVERIFY(testsupport::settle());
         QVERIFY(openDialog());
         QCOMPARE(cityId, 18);
         QVERIFY(m_fx.messages("_savePreferences(): ").isEmpty());
@@ -388,7 +387,7 @@ private slots:
         QVERIFY(!nothing->isVisible());
         QCOMPARE(content()->shownRows(), content()->rows());
         press(Qt::Key_Return);
-        QTest::qWait(50);
+        QVERIFY(testsupport::settle());
         QVERIFY(openDialog());
         QCOMPARE(cityId, 18);
     }

@@ -275,7 +275,7 @@ private slots:
         // The network coming back tries at once; going away does not.
         qint64 before = tries();
         watch()->reachabilityChanged(QNetworkInformation::Reachability::Disconnected);
-        QTest::qWait(0);
+        QVERIFY(testsupport::settle());
         QCOMPARE(tries(), before);
         watch()->reachabilityChanged(QNetworkInformation::Reachability::Online);
         QTRY_COMPARE(tries(), before + 1);
@@ -305,7 +305,7 @@ private slots:
         QTRY_VERIFY(m_fx.app->isMinimized() || !m_fx.app->isVisible());
         const qint64 before = tries();
         QVERIFY(!watch()->retryDue());
-        QTest::qWait(0);
+        QVERIFY(testsupport::settle());
         QCOMPARE(tries(), before);
 
         m_fx.app->showNormal();
