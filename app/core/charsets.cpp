@@ -3,8 +3,6 @@
 #include <QStringConverter>
 #include <QStringList>
 
-#include <unicode/ucnv.h>
-
 #include <array>
 
 namespace nubeska::charsets {
@@ -22,52 +20,74 @@ constexpr std::array<char16_t, 96> upperHalf{
     0x010D, 0x00E9, 0x0119, 0x00EB, 0x011B, 0x00ED, 0x00EE, 0x010F, 0x0111, 0x0144, 0x0148, 0x00F3,
     0x00F4, 0x0151, 0x00F6, 0x00F7, 0x0159, 0x016F, 0x00FA, 0x0171, 0x00FC, 0x00FD, 0x0163, 0x02D9};
 
-/// Through an ICU converter; nothing at the first byte sequence that is no character in it.
-std::optional<QString> decodeWithIcu(const QByteArray &bytes, const QString &charset)
-{
-    // ICU takes an empty name for the system's own charset.
-    if (charset.trimmed().isEmpty())
-        return std::nullopt;
-    UErrorCode status = U_ZERO_ERROR;
-    UConverter *converter = ucnv_open(charset.toLatin1().constData(), &status);
-    if (U_FAILURE(status) || !converter)
-        return std::nullopt;
-    ucnv_setToUCallBack(converter, UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
-    QString text;
-    int32_t length = int32_t(bytes.size()) * 2 + 2; // enough for the charsets of web pages
-    for (int attempt = 0; attempt < 2 && U_SUCCESS(status); ++attempt) {
-        text.resize(length);
-        status = U_ZERO_ERROR;
-        ucnv_resetToUnicode(converter);
-        length =
-            ucnv_toUChars(converter, reinterpret_cast<UChar *>(text.data()), int32_t(text.size()),
-                          bytes.constData(), int32_t(bytes.size()), &status);
-        if (status != U_BUFFER_OVERFLOW_ERROR)
-            break;
-    }
-    ucnv_close(converter);
-    if (U_FAILURE(status) || length > text.size())
-        return std::nullopt;
-    text.truncate(length);
-    return text;
-}
-
 } // namespace
+
+std::optional<QString> decodePage(const QByteArray &body,
+                                  const std::optional<QByteArray> &contentType)
+{
+    QString charset = QStringLiteral("ISO-8859-1");
+    if (contentType) {
+        if (const auto named = charsetParameter(QString::fromLatin1(*contentType)))
+            charset = *named;
+    }
+    return decode(body, charset);
+}
 
 std::optional<QString> decode(const QByteArray &bytes, const QString &charset)
 {
     if (isLatin2(charset))
         return decodeLatin2(bytes);
+    const QByteArray name = charset.toLatin1();
     const std::optional<QStringConverter::Encoding> own =
-        QStringConverter::encodingForName(charset.toLatin1().constData());
-    if (own && *own != QStringConverter::System) {
-        QStringDecoder decoder(*own);
-        QString text = decoder.decode(bytes);
-        if (decoder.hasError())
-            return std::nullopt;
-        return text;
+        QStringConverter::encodingForName(name.constData());
+    // "Locale" would decode in whatever charset the user's system has: no charset of a page.
+    if (own == QStringConverter::System)
+        return std::nullopt;
+    // Qt's own decoders keep a sequence cut off at the end for a next call; ICU's converters
+    // (every other name) are told there is none, so that it counts as an error.
+    QStringDecoder decoder(name.constData(), own ? QStringConverter::Flag::Default
+                                                 : QStringConverter::Flag::Stateless);
+    if (!decoder.isValid())
+        return std::nullopt;
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
+}
+
+std::optional<QString> charsetParameter(QStringView contentType)
+{
+    // What the expression ;\s*charset\s*=\s*"?([^";\s]+) (case-insensitive) finds, read by hand:
+    // a page load then needs no regular expression engine at all.
+    const auto isSpace = [](QChar c) {
+        return c == u' ' || c == u'\t' || c == u'\n' || c == u'\v' || c == u'\f' || c == u'\r';
+    };
+    const qsizetype size = contentType.size();
+    const auto skipSpace = [&](qsizetype i) {
+        while (i < size && isSpace(contentType.at(i)))
+            ++i;
+        return i;
+    };
+    const QLatin1String name("charset");
+    for (qsizetype semicolon = contentType.indexOf(u';'); semicolon >= 0;
+         semicolon = contentType.indexOf(u';', semicolon + 1)) {
+        qsizetype i = skipSpace(semicolon + 1);
+        if (contentType.mid(i, name.size()).compare(name, Qt::CaseInsensitive) != 0)
+            continue;
+        i = skipSpace(i + name.size());
+        if (i >= size || contentType.at(i) != u'=')
+            continue;
+        i = skipSpace(i + 1);
+        if (i < size && contentType.at(i) == u'"')
+            ++i;
+        qsizetype end = i;
+        while (end < size && !isSpace(contentType.at(end)) && contentType.at(end) != u'"' &&
+               contentType.at(end) != u';')
+            ++end;
+        if (end > i)
+            return contentType.mid(i, end - i).toString();
     }
-    return decodeWithIcu(bytes, charset);
+    return std::nullopt;
 }
 
 bool isLatin2(const QString &charset)

@@ -1,6 +1,5 @@
 #include "httpclient.h"
 
-#include "charsets.h"
 #include "myhttpoverrides.h"
 #include "tcpconnections.h"
 
@@ -397,47 +396,7 @@ QFuture<HttpResponse> httpGet(const QUrl &url, const RequestGroup &group)
 
 std::optional<QString> decodeBodyText(const HttpResponse &response)
 {
-    QString charset = QStringLiteral("ISO-8859-1");
-    if (const auto contentType = response.header("content-type")) {
-        if (const auto named = charsetParameter(QString::fromLatin1(*contentType)))
-            charset = *named;
-    }
-    return charsets::decode(response.body, charset);
-}
-
-std::optional<QString> charsetParameter(QStringView contentType)
-{
-    // What the expression ;\s*charset\s*=\s*"?([^";\s]+) (case-insensitive) finds, read by hand:
-    // a page load then needs no regular expression engine at all.
-    const auto isSpace = [](QChar c) {
-        return c == u' ' || c == u'\t' || c == u'\n' || c == u'\v' || c == u'\f' || c == u'\r';
-    };
-    const qsizetype size = contentType.size();
-    const auto skipSpace = [&](qsizetype i) {
-        while (i < size && isSpace(contentType.at(i)))
-            ++i;
-        return i;
-    };
-    const QLatin1String name("charset");
-    for (qsizetype semicolon = contentType.indexOf(u';'); semicolon >= 0;
-         semicolon = contentType.indexOf(u';', semicolon + 1)) {
-        qsizetype i = skipSpace(semicolon + 1);
-        if (contentType.mid(i, name.size()).compare(name, Qt::CaseInsensitive) != 0)
-            continue;
-        i = skipSpace(i + name.size());
-        if (i >= size || contentType.at(i) != u'=')
-            continue;
-        i = skipSpace(i + 1);
-        if (i < size && contentType.at(i) == u'"')
-            ++i;
-        qsizetype end = i;
-        while (end < size && !isSpace(contentType.at(end)) && contentType.at(end) != u'"' &&
-               contentType.at(end) != u';')
-            ++end;
-        if (end > i)
-            return contentType.mid(i, end - i).toString();
-    }
-    return std::nullopt;
+    return charsets::decodePage(response.body, response.header("content-type"));
 }
 
 } // namespace nubeska

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "charsets.h"
+
 #include <QByteArray>
 #include <QFuture>
 #include <QHash>
@@ -76,10 +78,10 @@ private:
 inline constexpr int maxRequestsUnderWay = 4;
 
 /// The body as text in the charset that the content type names (Latin-1 when it names none);
-/// nothing when that charset is unknown.
+/// nothing when that charset is unknown (charsets::decodePage()).
 [[nodiscard]] std::optional<QString> decodeBodyText(const HttpResponse &response);
 
-/// The charset parameter of a content type ("text/html; charset=ISO-8859-2"), if it has one.
-[[nodiscard]] std::optional<QString> charsetParameter(QStringView contentType);
+/// The charset a content type names, as the page text decoding reads it.
+using charsets::charsetParameter;
 
 } // namespace nubeska

@@ -130,6 +130,12 @@ private slots:
                                                       << "ab";
         QTest::newRow("KOI8-R, through ICU")
             << QByteArray("text/html; charset=koi8-r") << QByteArray("\xf0\xd2\xcf") << "Про";
+        QTest::newRow("Shift_JIS")
+            << QByteArray("text/html; charset=Shift_JIS") << QByteArray("a\x82\xa0") << "aあ";
+        QTest::newRow("Shift_JIS cut off in a character")
+            << QByteArray("text/html; charset=Shift_JIS") << QByteArray("a\x82") << QString();
+        QTest::newRow("the system's charset by name")
+            << QByteArray("text/html; charset=locale") << QByteArray("abc") << QString();
         QTest::newRow("invalid in Shift_JIS")
             << QByteArray("text/html; charset=Shift_JIS") << QByteArray("a\x81\x20") << QString();
         QTest::newRow("invalid UTF-8")
