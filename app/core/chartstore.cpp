@@ -2,6 +2,7 @@
 
 #include "displaypicture.h"
 #include "imageex.h"
+#include "smallfile.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -75,22 +76,6 @@ bool writeAll(int fd, const QByteArray &data)
         done += n;
     }
     return true;
-}
-
-/// Reads the open regular file of `size` bytes; nothing when it reads differently.
-std::optional<QByteArray> readAll(int fd, qint64 size)
-{
-    QByteArray data(qsizetype(size), Qt::Uninitialized);
-    qsizetype done = 0;
-    while (done < data.size()) {
-        const ssize_t n = ::read(fd, data.data() + done, size_t(data.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return std::nullopt; // shorter than it said: being replaced, or broken
-        done += n;
-    }
-    return data;
 }
 
 struct Head
@@ -270,24 +255,16 @@ std::optional<StoredChart> ChartStore::get(int row, int col)
     if (row < 0 || row > maxGridNumber || col < 0 || col > maxGridNumber)
         return std::nullopt;
     const QString path = m_directory + QLatin1Char('/') + entryName(row, col);
-    // Not following a link, and not waiting for a writer should the name be a FIFO.
-    const int fd =
-        ::open(localPath(path).constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ELOOP || errno == ENXIO || errno == EACCES)
-            removeEntry(path);
-        return std::nullopt;
-    }
-    struct stat status = {};
-    std::optional<QByteArray> data;
-    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size <= maxEntryBytes)
-        data = readAll(fd, status.st_size);
+    const SmallFileRead file = readSmallFile(path, maxEntryBytes);
+    if (file.outcome == SmallFileRead::Outcome::Missing ||
+        file.outcome == SmallFileRead::Outcome::Failed)
+        return std::nullopt; // nothing there, or nothing known of what is
 
     std::optional<StoredChart> chart;
-    if (data) {
-        if (const auto parsed = parseHead(*data)) {
+    if (file.isRead()) {
+        if (const auto parsed = parseHead(file.bytes)) {
             const auto &[head, start] = *parsed;
-            const QByteArray png = data->mid(start);
+            const QByteArray png = file.bytes.mid(start);
             if (head.row == row && head.col == col && head.size == png.size() &&
                 QCryptographicHash::hash(png, QCryptographicHash::Sha256) == head.sha256 &&
                 ImageEx::rasterFormat(png) == "png") {
@@ -299,10 +276,9 @@ std::optional<StoredChart> ChartStore::get(int row, int col)
             }
         }
     }
-    if (chart)
-        (void)::futimens(fd, nullptr); // used now
-    ::close(fd);
-    if (!chart)
+    if (chart) // used now
+        (void)::utimensat(AT_FDCWD, localPath(path).constData(), nullptr, AT_SYMLINK_NOFOLLOW);
+    else
         removeEntry(path);
     return chart;
 }

@@ -1,11 +1,11 @@
 #include "preferencesstore.h"
 
+#include "initext.h"
 #include "jsontext.h"
+#include "smallfile.h"
 
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QSettings>
 #include <QStandardPaths>
 
 namespace nubeska {
@@ -117,12 +117,13 @@ std::optional<bool> asBoolean(const QVariant &v)
 
 /// Reads `key` through `convert`; a present value that does not convert is recorded as invalid.
 template<typename T, typename Convert>
-std::optional<T> readKey(const QSettings &settings, const QString &key, Convert convert,
+std::optional<T> readKey(const initext::Document &file, const QString &key, Convert convert,
                          QStringList &invalidKeys)
 {
-    if (!settings.contains(key))
+    const auto entry = file.entries.constFind(key);
+    if (entry == file.entries.cend())
         return std::nullopt;
-    std::optional<T> value = convert(settings.value(key));
+    std::optional<T> value = convert(entry->value);
     if (!value)
         invalidKeys.append(key);
     return value;
@@ -145,12 +146,10 @@ PreferencesStore::PreferencesStore(const QString &filePath)
 {
 }
 
-PreferencesStore::~PreferencesStore() = default;
-
 QString PreferencesStore::userFileName()
 {
-    // Where QSettings keeps the native store of "brannik"/"nubeska" on this platform; named
-    // here because QSettings reads its file as soon as it is created.
+    // Where QSettings keeps the native store of "brannik"/"nubeska" on this platform, which is
+    // where earlier versions, which went through QSettings, kept it.
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
            QStringLiteral("/brannik/nubeska.conf");
 }
@@ -162,27 +161,25 @@ QString PreferencesStore::fileName() const
 
 bool PreferencesStore::isReadableStore(const QString &filePath)
 {
-    // Opening a FIFO or a device blocks or never ends, and a huge file takes long to parse;
-    // neither can be a store of six short values. No file yet is an empty store.
-    const QFileInfo info(filePath);
-    if (!info.exists())
-        return true;
-    return info.isFile() && info.size() <= maxFileSize;
+    // A FIFO or a device blocks or never ends, and a huge file takes long to parse; neither can
+    // be a store of six short values. No file yet is an empty store.
+    return readFile(filePath).has_value();
 }
 
-QSettings *PreferencesStore::settings() const
+std::optional<initext::Document> PreferencesStore::readFile(const QString &filePath)
 {
-    if (!isReadableStore(m_fileName))
-        return nullptr;
-    if (!m_settings)
-        m_settings = std::make_unique<QSettings>(m_fileName, QSettings::IniFormat);
-    return m_settings.get();
+    const SmallFileRead file = readSmallFile(filePath, maxFileSize);
+    if (file.outcome == SmallFileRead::Outcome::Missing)
+        return initext::Document{};
+    if (!file.isRead())
+        return std::nullopt;
+    return initext::parse(file.bytes);
 }
 
 std::optional<QString> PreferencesStore::startupProblem() const
 {
-    const QSettings *settings = this->settings();
-    if (!settings || settings->status() != QSettings::NoError)
+    const std::optional<initext::Document> file = readFile(m_fileName);
+    if (!file || file->malformed)
         return QStringLiteral("the preference file %1 cannot be read").arg(m_fileName);
     return std::nullopt;
 }
@@ -190,11 +187,10 @@ std::optional<QString> PreferencesStore::startupProblem() const
 StoredPreferences PreferencesStore::read() const
 {
     StoredPreferences stored;
-    QSettings *settingsPtr = settings();
-    if (!settingsPtr)
+    const std::optional<initext::Document> file = readFile(m_fileName);
+    if (!file)
         return stored; // as an unreadable store: every key absent
-    QSettings &settings = *settingsPtr;
-    settings.sync(); // pick up what another process wrote since
+    const initext::Document &settings = *file;
     QStringList &invalid = stored.invalidKeys;
     stored.id = readKey<qint64>(settings, keyId, asInteger, invalid);
     stored.city = readKey<QString>(settings, keyCity, asText, invalid);
@@ -218,16 +214,21 @@ StoredPreferences PreferencesStore::read() const
 void PreferencesStore::write(const PreferenceValues &values)
 {
     // A file that cannot be read is left as it is: the write fails unnoticed, like any other.
-    QSettings *settings = this->settings();
-    if (!settings)
+    std::optional<initext::Document> file = readFile(m_fileName);
+    if (!file)
         return;
-    settings->setValue(keyId, values.id);
-    settings->setValue(keyCity, values.city);
-    settings->setValue(keyRow, values.row);
-    settings->setValue(keyCol, values.col);
-    settings->setValue(keyAdv, values.adv);
-    settings->setValue(keyFavorites, encodeFavorites(values.favorites));
-    settings->sync();
+    // Keys of the file that are not ours stay, as they did when QSettings wrote it.
+    QMap<QString, initext::Entry> &entries = file->entries;
+    const auto set = [&entries](const QString &key, const QString &value) {
+        entries.insert(key, initext::textEntry(key, value));
+    };
+    set(keyId, QString::number(values.id));
+    set(keyCity, values.city);
+    set(keyRow, values.row);
+    set(keyCol, values.col);
+    set(keyAdv, boolText(values.adv));
+    set(keyFavorites, encodeFavorites(values.favorites));
+    (void)replaceSmallFile(m_fileName, initext::write(entries), maxFileSize);
 }
 
 QString PreferencesStore::loadLogMessage(const StoredPreferences &stored)

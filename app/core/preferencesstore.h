@@ -4,12 +4,13 @@
 #include <QString>
 #include <QStringList>
 
-#include <memory>
 #include <optional>
 
-class QSettings;
-
 namespace nubeska {
+
+namespace initext {
+struct Document;
+} // namespace initext
 
 /// What the store holds for the six keys; a key that is absent, or holds a value of the wrong
 /// type, has no value here.
@@ -50,9 +51,11 @@ struct PreferenceValues
 /// A row or column must be a plain number of at most `maxGridDigits` digits. One bad entry
 /// does not cost the favourites list its good ones: every entry that is an id is kept, whatever
 /// the list's length, and the others are reported.
-/// The file is read only when it is a regular file of at most `maxFileSize` bytes (or does
-/// not exist yet); any other file (a FIFO, a device, a directory, a huge file) is treated as
-/// unreadable: every key reads as absent and writes leave it alone.
+/// The file is read through readSmallFile(), only when it is a regular file of at most
+/// `maxFileSize` bytes (or does not exist yet); anything else (a FIFO, a device, a directory, a
+/// symbolic link, a huge file) is treated as unreadable: every key reads as absent and writes
+/// leave it alone. The file is INI text as QSettings writes it (initext); a write puts a new file
+/// in its place.
 class PreferencesStore
 {
 public:
@@ -62,12 +65,9 @@ public:
 
     /// The user's own store; a `filePath` selects another INI file (tests).
     explicit PreferencesStore(const QString &filePath = {});
-    ~PreferencesStore();
-    PreferencesStore(const PreferencesStore &) = delete;
-    PreferencesStore &operator=(const PreferencesStore &) = delete;
 
     [[nodiscard]] StoredPreferences read() const;
-    /// Writes all six keys and flushes them to disk.
+    /// Writes all six keys to disk.
     void write(const PreferenceValues &values);
 
     [[nodiscard]] QString fileName() const;
@@ -77,9 +77,9 @@ public:
     /// `maxFileSize` bytes.
     [[nodiscard]] static bool isReadableStore(const QString &filePath);
 
-    /// The check at start: nothing when the store can be used, the reason when it cannot. A file
-    /// that is not a regular one of at most `maxFileSize` bytes is reported without being opened
-    /// (opening a FIFO would block the start).
+    /// The check at start: nothing when the store can be used, the reason when it cannot (also a
+    /// group header left open, which QSettings called malformed). Nothing that is no regular file
+    /// is waited for (opening a FIFO would block the start).
     [[nodiscard]] std::optional<QString> startupProblem() const;
 
     /// "-> _loadPreferences(): 5, Брест (РБ), 407, 295, true, [3, 17]", "null" for absent values.
@@ -105,12 +105,10 @@ public:
     [[nodiscard]] static std::optional<FavoriteList> decodeFavoriteList(const QString &text);
 
 private:
-    /// The settings of the file, made when the file is first found readable; null while it is
-    /// not (QSettings reads its file as soon as it is made).
-    [[nodiscard]] QSettings *settings() const;
+    /// The file's text; empty when there is no file yet, nothing when it cannot be read.
+    [[nodiscard]] static std::optional<initext::Document> readFile(const QString &filePath);
 
     QString m_fileName;
-    mutable std::unique_ptr<QSettings> m_settings;
 };
 
 } // namespace nubeska

@@ -1,22 +1,16 @@
 #include "desktop/windowmemory.h"
 
+#include "core/initext.h"
+#include "core/smallfile.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
-#include <QFileInfo>
 #include <QGuiApplication>
-#include <QHash>
 #include <QScreen>
-#include <QTemporaryFile>
 #include <QWidget>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace nubeska {
 
@@ -28,90 +22,16 @@ const QString keyWidth = QStringLiteral("width");
 const QString keyHeight = QStringLiteral("height");
 const QString keyMaximized = QStringLiteral("maximized");
 
-/// The bytes of `path` when it is a regular file of at most `maxSize` bytes. The file is
-/// looked at before it is opened (opening a FIFO blocks, opening a device may do anything) and
-/// again once open, in case it was replaced in between.
-std::optional<QByteArray> readSmallRegularFile(const QString &path, qint64 maxSize)
-{
-    const QFileInfo info(path);
-    if (!info.isFile() || info.size() > maxSize)
-        return std::nullopt;
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return std::nullopt;
-    struct stat opened
-    {
-    };
-    QFile file;
-    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_size > maxSize ||
-        !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return std::nullopt;
-    }
-    return file.read(maxSize);
-}
-
-/// The keys of the file's [General] group (or of no group), as QSettings writes them.
-QHash<QString, QString> parseSettings(const QByteArray &text)
-{
-    QHash<QString, QString> values;
-    bool general = true;
-    for (const QByteArray &rawLine : text.split('\n')) {
-        const QByteArray line = rawLine.trimmed();
-        if (line.isEmpty() || line.startsWith(';') || line.startsWith('#'))
-            continue;
-        if (line.startsWith('[')) {
-            general = line == "[General]";
-            continue;
-        }
-        const qsizetype equals = line.indexOf('=');
-        if (general && equals > 0)
-            values.insert(QString::fromUtf8(line.left(equals).trimmed()),
-                          QString::fromUtf8(line.mid(equals + 1).trimmed()));
-    }
-    return values;
-}
-
 /// A whole number within the screen bounds: larger ones are brought to the bound, so that no
 /// sum or difference of them overflows.
-std::optional<int> coordinate(const QHash<QString, QString> &values, const QString &key)
+std::optional<int> coordinate(const initext::Document &file, const QString &key)
 {
     bool ok = false;
-    const qint64 value = values.value(key).toLongLong(&ok);
+    const qint64 value = file.entries.value(key).value.toString().toLongLong(&ok);
     if (!ok)
         return std::nullopt;
     return int(
         std::clamp<qint64>(value, -WindowMemory::maxCoordinate, WindowMemory::maxCoordinate));
-}
-
-/// Puts `contents` in place of `path` by renaming a new file over it: a reader never sees half a
-/// file, and a symbolic link at `path` is replaced itself instead of having its target
-/// overwritten. Anything at `path` that is neither a link nor a small regular file is not ours
-/// and is left alone.
-bool replaceFile(const QString &path, const QByteArray &contents)
-{
-    const QByteArray native = QFile::encodeName(path);
-    struct stat existing
-    {
-    };
-    if (::lstat(native.constData(), &existing) == 0) {
-        const bool ours =
-            S_ISLNK(existing.st_mode) ||
-            (S_ISREG(existing.st_mode) && existing.st_size <= WindowMemory::maxFileSize);
-        if (!ours)
-            return false;
-    } else if (errno != ENOENT) {
-        return false;
-    }
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QTemporaryFile written(path + QStringLiteral(".XXXXXX"));
-    if (!written.open() || written.write(contents) != contents.size() || !written.flush() ||
-        ::fsync(written.handle()) != 0)
-        return false;
-    if (::rename(QFile::encodeName(written.fileName()).constData(), native.constData()) != 0)
-        return false;
-    written.setAutoRemove(false); // it has the file's name now
-    return true;
 }
 
 /// `inner` (without its frame) no larger than `area` allows with the frame around it, and
@@ -180,10 +100,10 @@ WindowMemory::WindowMemory(QWidget *window, QString file)
 
 std::optional<WindowPlacement> WindowMemory::read() const
 {
-    const std::optional<QByteArray> text = readSmallRegularFile(m_file, maxFileSize);
-    if (!text)
+    const SmallFileRead file = readSmallFile(m_file, maxFileSize);
+    if (!file.isRead())
         return std::nullopt;
-    const QHash<QString, QString> values = parseSettings(*text);
+    const initext::Document values = initext::parse(file.bytes);
     const std::optional<int> x = coordinate(values, keyX);
     const std::optional<int> y = coordinate(values, keyY);
     const std::optional<int> width = coordinate(values, keyWidth);
@@ -191,7 +111,8 @@ std::optional<WindowPlacement> WindowMemory::read() const
     if (!x || !y || !width || !height || *width <= 0 || *height <= 0)
         return std::nullopt;
     return WindowPlacement{QRect(*x, *y, *width, *height),
-                           values.value(keyMaximized) == QLatin1String("true")};
+                           values.entries.value(keyMaximized).value.toString() ==
+                               QLatin1String("true")};
 }
 
 void WindowMemory::restore()
@@ -222,17 +143,17 @@ void WindowMemory::save() const
     QRect geometry = maximized ? m_window->normalGeometry() : m_window->geometry();
     if (!geometry.isValid())
         geometry = m_window->geometry();
-    const auto line = [](const QString &key, const QString &value) {
-        return key.toUtf8() + '=' + value.toUtf8() + '\n';
+    QMap<QString, initext::Entry> entries;
+    const auto set = [&entries](const QString &key, const QString &value) {
+        entries.insert(key, initext::textEntry(key, value));
     };
-    // The form QSettings reads and writes, so the file stays what it was.
-    const QByteArray text =
-        "[General]\n" + line(keyHeight, QString::number(geometry.height())) +
-        line(keyMaximized, maximized ? QStringLiteral("true") : QStringLiteral("false")) +
-        line(keyWidth, QString::number(geometry.width())) +
-        line(keyX, QString::number(geometry.x())) + line(keyY, QString::number(geometry.y()));
+    set(keyX, QString::number(geometry.x()));
+    set(keyY, QString::number(geometry.y()));
+    set(keyWidth, QString::number(geometry.width()));
+    set(keyHeight, QString::number(geometry.height()));
+    set(keyMaximized, maximized ? QStringLiteral("true") : QStringLiteral("false"));
     // A write that fails goes unnoticed: the window opens at its first place next time.
-    (void)replaceFile(m_file, text);
+    (void)replaceSmallFile(m_file, initext::write(entries), maxFileSize);
 }
 
 bool WindowMemory::eventFilter(QObject *watched, QEvent *event)

@@ -24,11 +24,12 @@ struct WindowPlacement
 /// (not the preference file): $XDG_STATE_HOME/brannik/nubeska-window.conf, with
 /// ~/.local/state in place of an unset XDG_STATE_HOME.
 ///
-/// The file is read only when it is a regular file of at most `maxFileSize` bytes, and every
-/// value is brought within `maxCoordinate` before use. It is written whole into a new file that
-/// then takes the old one's name, so a symbolic link in its place is replaced, never written
-/// through; anything else in its place (a FIFO, a directory, a device, a file too large to be
-/// ours) is left alone.
+/// The file is read through readSmallFile(), only when it is a regular file of at most
+/// `maxFileSize` bytes, as INI text (initext, like the preference file), and every value is
+/// brought within `maxCoordinate` before use. It is written whole by replaceSmallFile(), into a
+/// new file that then takes the old one's name, so a symbolic link in its place is replaced,
+/// never written through; anything else in its place (a FIFO, a directory, a device, a file too
+/// large to be ours) is left alone.
 class WindowMemory : public QObject
 {
     Q_OBJECT

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace nubeska {
+
+/// What readSmallFile() found at a path.
+struct SmallFileRead
+{
+    enum class Outcome
+    {
+        Read,    ///< a regular file within the bound: `bytes` holds it
+        Missing, ///< nothing at the path (or a folder on the way is missing)
+        Refused, ///< something that is no small regular file of ours: a symbolic link, a FIFO,
+                 ///< a folder, a device, a socket, a file over the bound or one we may not read
+        Failed,  ///< the system failed us (out of descriptors, an input/output error)
+    };
+
+    Outcome outcome = Outcome::Missing;
+    QByteArray bytes;
+    QString why; ///< why there are no bytes, for a log line; empty when read
+
+    [[nodiscard]] bool isRead() const { return outcome == Outcome::Read; }
+};
+
+/// The bytes of the regular file at `path` when it holds at most `maxBytes`. The file is opened
+/// first, without following a symbolic link and without waiting (a FIFO with no writer, a
+/// device), and then the open file itself is looked at, so nothing put in its place in between
+/// is read; at most `maxBytes` + 1 bytes are ever read, whatever the file claims or grows to.
+[[nodiscard]] SmallFileRead readSmallFile(const QString &path, qint64 maxBytes);
+
+/// Puts `contents` in place of `path` by renaming a new file (readable by the user alone) over
+/// it: a reader never sees half a file, and a symbolic link at `path` is replaced itself instead
+/// of having its target overwritten. Anything at `path` that is neither a link nor a regular file
+/// of at most `maxBytes` is not ours and is left alone. The folder is made when missing; false
+/// when nothing was written.
+bool replaceSmallFile(const QString &path, const QByteArray &contents, qint64 maxBytes);
+
+} // namespace nubeska
