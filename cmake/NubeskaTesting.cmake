@@ -6,16 +6,18 @@ set(NUBESKA_TEST_ENVIRONMENT
     "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
     "LSAN_OPTIONS=suppressions=${NUBESKA_LSAN_SUPPRESSIONS}:print_suppressions=0")
 
-# nubeska_add_test(<name> SOURCES <files...> LIBRARIES <targets...> [GUI] [ENVIRONMENT <k=v>...])
+# nubeska_add_test(<name> SOURCES <files...> LIBRARIES <targets...> [ENVIRONMENT <k=v>...]
+#                  [TIMEOUT <seconds>] [LAUNCHER <program> <arguments...>])
 #
 # One QtTest executable registered with CTest. Every test runs offscreen with a fixed DPI and its
-# own empty preference folder, so no test sees another's settings or the user's own.
+# own empty preference folder, so no test sees another's settings or the user's own. A LAUNCHER
+# runs it (the program's path comes as its last argument).
 function(nubeska_add_test name)
-    cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBRARIES;ENVIRONMENT" ${ARGN})
+    cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBRARIES;ENVIRONMENT;LAUNCHER" ${ARGN})
     qt_add_executable(${name} ${ARG_SOURCES})
     set_target_properties(${name} PROPERTIES MACOSX_BUNDLE OFF WIN32_EXECUTABLE OFF)
     target_link_libraries(${name} PRIVATE Qt6::Test ${ARG_LIBRARIES})
-    add_test(NAME ${name} COMMAND ${name})
+    add_test(NAME ${name} COMMAND ${ARG_LAUNCHER} $<TARGET_FILE:${name}>)
     set(home "${CMAKE_CURRENT_BINARY_DIR}/${name}.home")
     file(MAKE_DIRECTORY "${home}/config")
     if(NOT ARG_TIMEOUT)

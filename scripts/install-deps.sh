@@ -11,7 +11,7 @@ packages=(
     libqrencode-dev libbenchmark-dev zbar-tools
     fonts-dejavu-core fonts-roboto fonts-noto-color-emoji
     xvfb xauth
-    openbox x11-utils
+    openbox x11-utils iproute2
     clang libclang-rt-14-dev llvm clang-format clang-tidy
 )
 

@@ -31,7 +31,9 @@ inline constexpr quint16 port = NUBESKA_STANDIN_PORT;
     if (probe.listen(QHostAddress::LocalHost, port))
         return std::nullopt;
     return QStringLiteral("Port %1 on 127.0.0.1 is taken by another program (%2); the end-to-end "
-                          "tests need it, since the application's service address is compiled in.")
+                          "tests need it, since the application's service address is compiled in. "
+                          "Run them through CTest, which moves them into a network namespace of "
+                          "their own when the port is taken.")
         .arg(port)
         .arg(probe.errorString());
 }

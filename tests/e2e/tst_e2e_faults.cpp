@@ -65,7 +65,7 @@ private slots:
     void initTestCase()
     {
         if (const auto taken = portTaken())
-            QSKIP(qPrintable(*taken));
+            QFAIL(qPrintable(*taken));
         QVERIFY(m_dir.isValid());
         // A configuration whose arrival shows in the log ("-> New URL: ") and whose build is
         // ours, so that only a failed fetch logs the update warning.
@@ -224,7 +224,7 @@ private slots:
         QFETCH(QStringList, faults);
         QFETCH(Expectation, expected);
         if (const auto taken = portTaken())
-            QSKIP(qPrintable(*taken));
+            QFAIL(qPrintable(*taken));
 
         QProcess standin;
         LineReader served(standin);

@@ -20,7 +20,7 @@ private slots:
     void startsAgainstTheStandInAndShowsTheChart()
     {
         if (const auto taken = portTaken())
-            QSKIP(qPrintable(*taken));
+            QFAIL(qPrintable(*taken));
         QProcess standin;
         LineReader standinOut(standin);
         const auto failed = startStandIn(standin, standinOut, {});
@@ -66,7 +66,7 @@ private slots:
     void lastChartIsShownWhileTheServiceIsGoneAndReplacedWhenItIsBack()
     {
         if (const auto taken = portTaken())
-            QSKIP(qPrintable(*taken));
+            QFAIL(qPrintable(*taken));
         QTemporaryDir home;
         const QString configHome = home.filePath(QStringLiteral("config"));
         const auto report = [](LineReader &out) {
@@ -130,7 +130,7 @@ private slots:
     void aWindowPlaceFileThatIsAFifoLetsTheWindowComeAndGo()
     {
         if (const auto taken = portTaken())
-            QSKIP(qPrintable(*taken));
+            QFAIL(qPrintable(*taken));
         QProcess standin;
         LineReader standinOut(standin);
         const auto failed = startStandIn(standin, standinOut, {});
@@ -216,7 +216,7 @@ private slots:
     void aSecondStartRaisesTheFirstAndEndsAndACrashLeavesNoHold()
     {
         if (const auto taken = portTaken())
-            QSKIP(qPrintable(*taken));
+            QFAIL(qPrintable(*taken));
         QProcess standin;
         LineReader standinOut(standin);
         const auto failed = startStandIn(standin, standinOut, {});
