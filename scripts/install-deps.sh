@@ -12,7 +12,7 @@ packages=(
     fonts-dejavu-core fonts-roboto fonts-noto-color-emoji
     xvfb xauth
     openbox x11-utils iproute2
-    clang libclang-rt-14-dev llvm clang-format clang-tidy
+    clang libclang-rt-14-dev llvm clang-format clang-tidy clazy
 )
 
 missing=()

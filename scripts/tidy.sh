@@ -2,34 +2,24 @@
 # Runs clang-tidy with the project's .clang-tidy over the application's own code (app/core and
 # app/ui, toolkit included) and fails on any finding. It reads the compile commands of a
 # configured build folder (build-debug/ by default, or the one given), configuring it when it is
-# missing; the files' generated headers must have been built once.
+# missing.
 #
-#   scripts/tidy.sh [build-folder] [-- files...]
+#   scripts/tidy.sh [build-folder]                    all of app/core and app/ui
+#   scripts/tidy.sh [build-folder] -- files...        the files named
+#   scripts/tidy.sh [build-folder] --since <commit>   the files added or changed since <commit>
 #
-# It takes a few minutes on a 2-core machine, so the test command does not run it.
+# All of it takes a few minutes on a 2-core machine, so the test command does not run it; one
+# file takes seconds.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
-build=build-debug
-if [ $# -gt 0 ] && [ "$1" != "--" ]; then
-    build=$1
-    shift
-fi
-[ "${1:-}" = "--" ] && shift
-
-if [ ! -f "$build/compile_commands.json" ]; then
-    cmake --preset debug >/dev/null
-    build=build-debug
-fi
-# Generated sources the application's files include (moc output, the build settings header).
-cmake --build "$build" --target nubeska_core_autogen nubeska_toolkit_autogen nubeska_ui_autogen \
-    >/dev/null
-
-if [ $# -gt 0 ]; then
-    files=("$@")
-else
-    mapfile -t files < <(git ls-files -- 'app/core/*.cpp' 'app/ui/*.cpp')
+default_paths=('app/core/*.cpp' 'app/ui/*.cpp')
+# shellcheck source=SCRIPTDIR/checked-files.sh
+source "$root/scripts/checked-files.sh"
+if [ ${#files[@]} -eq 0 ]; then
+    echo "No files to check." >&2
+    exit 0
 fi
 
 jobs=$(nproc 2>/dev/null || echo 2)
