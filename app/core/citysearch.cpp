@@ -230,7 +230,8 @@ QString inUsLayout(const QString &typed)
 CitySearchKey::CitySearchKey(const QString &name)
 {
     // Kept unfolded: «ё» has romanisations of its own.
-    for (const QChar c : citySearchName(name).toLower()) {
+    const QString lowered = citySearchName(name).toLower();
+    for (const QChar c : lowered) {
         if (c.isSpace() || c == QLatin1Char('-')) {
             if (!m_text.isEmpty() && m_text.back() != blank)
                 m_text.append(blank);
@@ -298,7 +299,7 @@ QList<QList<qsizetype>> searchCityLists(const QList<QList<CitySearchKey>> &lists
 
 QList<qsizetype> searchCities(const QList<CitySearchKey> &keys, const CitySearchQuery &query)
 {
-    return searchCityLists({keys}, query).front();
+    return searchCityLists({keys}, query).constFirst();
 }
 
 } // namespace nubeska

@@ -108,7 +108,7 @@ private:
                 if (m_pos + 4 > m_text.size())
                     return false;
                 bool ok = false;
-                const ushort unit = m_text.mid(m_pos, 4).toUShort(&ok, 16);
+                const ushort unit = QStringView(m_text).mid(m_pos, 4).toUShort(&ok, 16);
                 if (!ok)
                     return false;
                 out->append(QChar(unit));
@@ -261,8 +261,9 @@ QString printed(const QJsonValue &value)
         return QString::number(d, 'g', QLocale::FloatingPointShortest);
     }
     case QJsonValue::Array: {
+        const QJsonArray array = value.toArray();
         QStringList items;
-        for (const QJsonValue &item : value.toArray())
+        for (const QJsonValue &item : array)
             items << printed(item);
         return QLatin1Char('[') + items.join(QStringLiteral(", ")) + QLatin1Char(']');
     }

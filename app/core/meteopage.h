@@ -23,7 +23,7 @@ struct TemplateValues
 /// The longest run stamp: a longer run of digits is no stamp.
 inline constexpr qsizetype maxStampLength = 16;
 /// The longest address a run fills and requests.
-inline constexpr qsizetype maxUrlLength = 8 * 1024;
+inline constexpr qsizetype maxUrlLength = qsizetype(8) * 1024;
 
 /// The page address on the service at `baseUrl`, with its placeholders.
 [[nodiscard]] QString pageUrlTemplate(const QString &baseUrl);

@@ -16,6 +16,8 @@ const char *const failureProperty = "nubeska.failure";
 /// only when the request can go out at once.
 class BoundedNetworkAccessManager : public QNetworkAccessManager
 {
+    Q_OBJECT
+
 public:
     BoundedNetworkAccessManager(const MyHttpOverrides::Limits &limits, QObject *parent)
         : QNetworkAccessManager(parent)
@@ -137,3 +139,5 @@ QString MyHttpOverrides::deadlineMessage(int deadlineMs)
 }
 
 } // namespace nubeska
+
+#include "myhttpoverrides.moc"

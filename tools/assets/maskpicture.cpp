@@ -30,14 +30,16 @@ QImage withExactPalette(const QImage &image)
         const auto *in = reinterpret_cast<const QRgb *>(argb.constScanLine(y));
         uchar *out = indexed.scanLine(y);
         for (int x = 0; x < argb.width(); ++x) {
-            auto found = indexOf.constFind(in[x]);
-            if (found == indexOf.cend()) {
-                if (table.size() == 256)
-                    return argb;
-                found = indexOf.insert(in[x], uchar(table.size()));
-                table << in[x];
+            const auto found = indexOf.constFind(in[x]);
+            if (found != indexOf.cend()) {
+                out[x] = *found;
+                continue;
             }
-            out[x] = *found;
+            if (table.size() == 256)
+                return argb;
+            out[x] = uchar(table.size());
+            indexOf.insert(in[x], out[x]);
+            table << in[x];
         }
     }
     indexed.setColorTable(table);

@@ -81,15 +81,17 @@ void defaultPngEncoding(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(decodeOnly)->Unit(benchmark::kMillisecond);
-BENCHMARK(decodeCropDisplay)->Unit(benchmark::kMillisecond);
-BENCHMARK(decodeCropDisplayWithPng)->Unit(benchmark::kMillisecond);
-BENCHMARK(defaultPngEncoding)->Unit(benchmark::kMillisecond);
-
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv); // the chart renderer needs fonts
+    benchmark::RegisterBenchmark("decodeOnly", decodeOnly)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("decodeCropDisplay", decodeCropDisplay)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("decodeCropDisplayWithPng", decodeCropDisplayWithPng)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("defaultPngEncoding", defaultPngEncoding)
+        ->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -27,6 +27,8 @@ void writeStamp(const char *what)
 
 class FloorWindow : public QWidget
 {
+    Q_OBJECT
+
 public:
     FloorWindow(QImage chart, QString heading)
         : m_chart(std::move(chart))
@@ -100,3 +102,5 @@ int main(int argc, char *argv[])
     window.show();
     return QApplication::exec();
 }
+
+#include "bench_floor.moc"

@@ -32,7 +32,10 @@ constexpr qint64 StreamChunk = 256 * 1024;
 constexpr qsizetype HeaderLineSize = 4096;
 constexpr int HeaderLineIntervalMs = 5;
 constexpr qint64 CacheBytes = 32 * 1024 * 1024;
-const QByteArray PngSignature("\x89PNG\r\n\x1a\n", 8);
+QByteArray pngSignature()
+{
+    return QByteArrayLiteral("\x89PNG\r\n\x1a\n");
+}
 
 // How the end of a body is told.
 enum class Framing
@@ -42,9 +45,9 @@ enum class Framing
     Chunked, // Transfer-Encoding: chunked
 };
 
-const QByteArray PagePath = "/um/php/meteorogram_map_um.php";
-const QByteArray ChartPath = "/um/metco/mgram_pict.php";
-const QByteArray ConfigPath = "/info.brannik.nubeska.json";
+constexpr char PagePath[] = "/um/php/meteorogram_map_um.php";
+constexpr char ChartPath[] = "/um/metco/mgram_pict.php";
+constexpr char ConfigPath[] = "/info.brannik.nubeska.json";
 
 constexpr size_t index(Endpoint endpoint)
 {
@@ -105,6 +108,8 @@ struct StandInServer::Reply
 // the raw socket, which QAbstractHttpServer hands to handleRequest.
 class StandInServer::HttpServer : public QAbstractHttpServer
 {
+    Q_OBJECT
+
 public:
     explicit HttpServer(StandInServer *owner)
         : m_owner(owner)
@@ -160,6 +165,8 @@ QByteArray head(int status, const QByteArray &contentType, Framing framing, qint
 // reports how far it got: to the end, or to the client's close.
 class BodyWriter : public QObject
 {
+    Q_OBJECT
+
 public:
     using Ended = std::function<void(qint64 bodyBytes, bool complete)>;
 
@@ -536,7 +543,7 @@ StandInServer::Reply StandInServer::replyFor(Endpoint endpoint, const QUrl &url)
         return reply;
     case Fault::HugeBody:
         reply.contentType = "image/png";
-        reply.body = PngSignature;
+        reply.body = pngSignature();
         reply.delivery = Reply::Delivery::Streamed;
         reply.streamedSize = HugeBodySize;
         return reply;
@@ -545,7 +552,7 @@ StandInServer::Reply StandInServer::replyFor(Endpoint endpoint, const QUrl &url)
     case Fault::StreamChunked:
         reply.contentType = normalReply(endpoint, url).contentType;
         // A chart keeps the look of a picture, so only its size can refuse it.
-        reply.body = endpoint == Endpoint::Chart ? PngSignature : QByteArray();
+        reply.body = endpoint == Endpoint::Chart ? pngSignature() : QByteArray();
         reply.delivery = Reply::Delivery::Streamed;
         reply.framing = behaviour.fault == Fault::Stream        ? Framing::Length
                         : behaviour.fault == Fault::StreamClose ? Framing::Close
@@ -604,3 +611,5 @@ QByteArray StandInServer::chartPng(const QUrl &url) const
 }
 
 } // namespace standin
+
+#include "standinserver.moc"

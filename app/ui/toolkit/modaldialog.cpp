@@ -24,6 +24,8 @@ constexpr int minCardWidth = 280;
 /// The card paints its own rounded fill and outline.
 class Card : public QWidget
 {
+    Q_OBJECT
+
 public:
     explicit Card(const DialogShape *shape, QWidget *parent)
         : QWidget(parent)
@@ -233,3 +235,5 @@ void ModalDialog::placeCard()
 }
 
 } // namespace toolkit
+
+#include "modaldialog.moc"

@@ -14,6 +14,8 @@ namespace {
 /// so the watch is on the application.
 class FrameWatcher : public QObject
 {
+    Q_OBJECT
+
 public:
     FrameWatcher(QWidget *widget, std::function<void()> callback)
         : QObject(widget)
@@ -54,3 +56,5 @@ void afterNextFrame(QWidget *widget, std::function<void()> callback)
 }
 
 } // namespace toolkit
+
+#include "nextframe.moc"

@@ -97,8 +97,9 @@ bool Scaffold::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_floating) {
         switch (event->type()) {
         case QEvent::ChildAdded:
-            // Floating widgets move and show themselves; the mask follows them.
-            if (auto *child = qobject_cast<QWidget *>(static_cast<QChildEvent *>(event)->child()))
+            // Floating widgets move and show themselves; the mask follows them. The child may be
+            // half made (its constructor announces it), where a cast can fail: it is asked.
+            if (QObject *child = static_cast<QChildEvent *>(event)->child(); child->isWidgetType())
                 child->installEventFilter(this);
             QTimer::singleShot(0, this, &Scaffold::updateFloatingMask);
             break;
