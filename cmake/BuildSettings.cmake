@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 Nubeska developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Hosts and texts the application is built with. The application keeps no command line and reads
 # no environment variable: a deployment sets these at configure time (see README).
 set(FORECAST_BASE_URL "http://127.0.0.1:8765" CACHE STRING "Scheme and host[:port] of the forecast service")

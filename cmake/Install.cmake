@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 Nubeska developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # What `cmake --install` puts on a system, and the Debian package made of it with CPack.
 #
 # The executable, the desktop entry, the application icon in the hicolor theme (the source SVG as

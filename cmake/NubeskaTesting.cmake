@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 Nubeska developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Options of the sanitizers for every test program: a test fails on the first finding, with a
 # stack, and leaks count. The suppressions name leaks inside system libraries only.
 set(NUBESKA_LSAN_SUPPRESSIONS "${CMAKE_CURRENT_LIST_DIR}/lsan.supp")

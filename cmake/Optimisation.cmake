@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 Nubeska developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Release builds compile the application's own code for size. It is glue around Qt that runs once
 # or on a click, and all of it is resident from the start: the kernel maps a program's pages in
 # runs around each page touched. Optimising it for size takes about 450 KiB off the resident

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Nubeska developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Configures and builds the project into build/ (or $1) with the given build type (default Release).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)

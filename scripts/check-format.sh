@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Nubeska developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Checks every C++ file of the project against the project's .clang-format and fails on any
 # difference, naming the files and lines. With --fix, formats the files in place instead.
 #

@@ -1,4 +1,7 @@
 # shellcheck shell=bash disable=SC2154 # default_paths comes from the script that sources this
+# SPDX-FileCopyrightText: 2026 Nubeska developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # What scripts/tidy.sh and scripts/clazy.sh check, from their arguments (sourced by both):
 #
 #   [build-folder]                    every file of the script's own set

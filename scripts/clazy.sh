@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Nubeska developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Runs clazy (Debian's clazy-standalone) with the checks KDE projects use over the project's own
 # C++ (app/, quick_text/, tools/) and fails on any finding. Build folder and files as for
 # scripts/tidy.sh:

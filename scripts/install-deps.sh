@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Nubeska developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Installs every Debian 12 package the project needs to build, run and test. Does nothing (and
 # asks no package server) when all of them are installed already.
 set -euo pipefail
@@ -7,7 +10,7 @@ packages=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev qt6-svg-dev qt6-httpserver-dev qt6-websockets-dev
     qt6-image-formats-plugins libgl-dev libicu-dev libfontconfig-dev
-    desktop-file-utils appstream dpkg-dev
+    desktop-file-utils appstream dpkg-dev reuse
     libqrencode-dev libbenchmark-dev zbar-tools
     fonts-dejavu-core fonts-roboto fonts-noto-color-emoji
     xvfb xauth

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Nubeska developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Starts the application on the local stand-in of the forecast and configuration services
 # (127.0.0.1:8765). First installs the Debian packages that are missing, if any, and builds the
 # application and the stand-in (nothing else) into build/. The stand-in stops when the

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Nubeska developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Installs what is needed, checks that every C++ file follows .clang-format (first, so that a
 # formatting slip fails in seconds rather than after the build), builds the test tree with
 # AddressSanitizer and UndefinedBehaviorSanitizer (the `asan` preset, in build-asan/, where every
@@ -16,6 +19,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
 cd "$root"
 scripts/check-format.sh
+reuse lint # every file names its licence (scripts/add-licence-headers.sh)
 cmake --preset asan
 cmake --build --preset asan
 ctest --preset asan

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Nubeska developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Runs clang-tidy with the project's .clang-tidy over the application's own code (app/core and
 # app/ui, toolkit included) and fails on any finding. It reads the compile commands of a
 # configured build folder (build-debug/ by default, or the one given), configuring it when it is

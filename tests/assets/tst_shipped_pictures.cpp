@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Nubeska developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The pictures in the resources: present under their names, the masks over the panels of the
 // stand-in's charts and transparent elsewhere, the legend in the chart's order and colours, the QR
 // code readable as the download page's address.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Nubeska developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // Pictures that say which grid point they belong to, shared by the chart store test and the

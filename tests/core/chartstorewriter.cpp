@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Nubeska developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Writes chart store entries in a loop until it is killed: the grid points 0..4 x 0..4 by turns,
 // each picture painted with its own grid point, so that whatever a killed write leaves behind
 // can be checked to belong where it is found. Prints "wrote <n>" after every entry.

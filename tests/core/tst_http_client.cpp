@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Nubeska developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The GET helper and the client factory's bounds, against the stand-in on a free port.
 
 #include "core/httpclient.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Nubeska developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The HTTP answer reader on its own: answers fed in chunks of every size, each bound at and over
 // its limit, and framing that is no HTTP.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Nubeska developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // What the end-to-end tests share: reading a program's output line by line as it comes, the

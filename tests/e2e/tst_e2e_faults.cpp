@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Nubeska developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Every fault the stand-in can play, on each of its endpoints, against the real application: what
 // the log says at the end, that nothing crashed, and that a terminate signal ends the
 // application cleanly.

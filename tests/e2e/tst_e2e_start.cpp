@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Nubeska developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Runs the real executable against the real stand-in program, as a user would start them.
 
 #include "e2esupport.h"

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Nubeska developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Runs an end-to-end test program with its port on 127.0.0.1 free. The application's service
 # address is compiled in, so the tests cannot move to another port: when another program
 # listens there, the test runs in a private network namespace of its own (only a loopback

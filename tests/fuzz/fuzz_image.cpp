@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Nubeska developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The image container: any downloaded body is checked for its format's end marker, decoded
 // (PNG, JPEG, GIF, WebP and BMP only, under the allocation limit) and, when it is a picture,
 // cropped as the loading sequence crops it and by sizes from the input, always to a picture inside

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Nubeska developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The markup parser: any text parses into a well-formed tree without crashing, and on short
 // texts its scanner finds exactly the matches of the regular expression it stands for.
 //

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Nubeska developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The forecast page: the run-stamp reader on any page, a script variable of any name, and the
 // URL filling of any template, as the loading sequence uses them.
 //

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Nubeska developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The preference store: any file contents read as the store, and any text decoded as the
 // favourites list, without a crash, and with only values of the right type and length.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Nubeska developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The remote configuration: any document body is decoded, its chart template taken or left,
 // the template filled and parsed as a chart address, and the version check made, without a
 // crash and with the outcomes the rules allow.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Nubeska developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Runs a fuzz target over files, without a fuzzing engine: every file of the given folders (or
 // the given files), each whole, cut short at eight lengths, and with sixteen single bits flipped
 // at spread positions. The suite runs this over the seed corpus; a failing input aborts.

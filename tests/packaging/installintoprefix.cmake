@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 Nubeska developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # cmake -DBUILD_DIR=... -DPREFIX=... -DEXPECTED=... -P installintoprefix.cmake
 # Installs the build into an empty PREFIX and compares the files found there with EXPECTED.
 file(REMOVE_RECURSE "${PREFIX}")

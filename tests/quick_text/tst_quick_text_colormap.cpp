@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Nubeska developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // colorMap: the 60 names of the markup and their Material Design (2014) palette colours.
 
 #include "constants/constants.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Nubeska developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The markup parser: run trees for the forms, their nesting and their edge cases, the
 // hexadecimal colours and the link test.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Nubeska developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Robustness of the markup parser: random (fixed seed) and adversarial markup parses without a
 // crash into a well-formed tree; the matches its scanner finds, at every level the parser reads,
 // agree with a hand-written reference matcher, and with the regular expression itself, on random

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Nubeska developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The QuickText widget, offscreen: the document it shows, the base style from where it stands,
 // the hand pointer over links only, clicks that reach the URL handler, alignment and wrapping,
 // and the console lines of _launchUrl.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Nubeska developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The panel layout that the stand-in's charts and the mask pictures share.
 
 #include "chartlayout.h"

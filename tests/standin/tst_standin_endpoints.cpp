@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Nubeska developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The stand-in's three endpoints as a real HTTP client sees them.
 
 #include "chartrenderer.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Nubeska developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The nubeska-standin program: its flags, its "listening" line and its exit on failure.
 
 #include "fetch.h"

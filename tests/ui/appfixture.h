@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Nubeska developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // The application against an in-process stand-in, with a preference file of the test's own, the

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Nubeska developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "appfixture.h"
 #include "controls/floatingcontrols.h"
 #include "desktop/accessibility.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Nubeska developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // One running instance per user: the first start holds the socket, a later one asks it to come
 // to the front and ends, a socket left by a dead process is taken over.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Nubeska developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Draws the pictures shipped with the application into a folder; the build runs it and compiles
 // the results into the resources under :/assets/.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Nubeska developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Draws a chart of the stand-in under its mask, the way the forecast view shows it, for reviewing
 // the masks and for the README.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Nubeska developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // From the chart's last byte to the picture ready for display, against decoding alone.
 
 #include "chartrenderer.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Nubeska developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The floor the start-up and memory benchmarks measure the application against: a bare Qt
 // Widgets window of the application's size that paints once. With --heading it draws that text
 // in a heading line, as the application's first screen does; with --chart also a chart picture

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Nubeska developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // One frame of the forecast view at 1920x1080 with a 540x900 chart zoomed 5x under its mask,
 // against the floor of a single drawImage of the same visible part of the chart. A third case
 // paints the chart and a mask that is translucent everywhere straight onto the frame, without

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Nubeska developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Peak memory against the floor: the resident high-water mark of the application once its chart
 // is painted, against the floor showing the same chart picture and heading, and against the bare
 // floor window, in alternating rounds.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Nubeska developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Start-up against the floor: from starting the process to the first painted home screen, for the
 // application and for a bare Qt window of the same size (once bare, once drawing the heading
 // text), in rotating rounds.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Nubeska developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Renders the home screen offscreen at a given window size and state, for the README and for
 // reviewing screens. Talks only to the local stand-in.
 

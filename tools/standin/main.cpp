@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Nubeska developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // nubeska-standin: serves the forecast page, the meteogram and the configuration document on
 // 127.0.0.1, optionally misbehaving, so nothing ever needs the real services.
 
