@@ -3,69 +3,87 @@
 
 #include "httpclient.h"
 
+#include "global.h"
+#include "httpresponsereader.h"
 #include "myhttpoverrides.h"
-#include "tcpconnections.h"
 
 #include <QCoreApplication>
-#include <QHash>
+#include <QHostAddress>
 #include <QList>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
+#include <QNetworkProxy>
 #include <QPointer>
 #include <QPromise>
+#include <QSslCertificate>
+#include <QSslSocket>
+#include <QTcpSocket>
 #include <QTimer>
 
-#include <algorithm>
 #include <functional>
+#include <optional>
+#include <utility>
 
 namespace nubeska {
 
 namespace {
 
-/// Whether a finished reply is an answer of the server. Any status is; what Qt reports besides
-/// it only matters when it says the exchange itself broke (connection, TLS, redirects, a body
-/// cut short), or when it comes with a success status, which Qt never turns into an error.
-bool isAnswer(const QVariant &status, QNetworkReply::NetworkError error)
+/// The statuses that redirect when they name a Location, and how many redirects a request
+/// follows (as Qt's client did).
+bool isRedirect(int status)
 {
-    const int code = status.isValid() ? status.toInt() : 0;
-    if (code <= 0)
-        return false;
-    if (error == QNetworkReply::NoError)
+    return status == 301 || status == 302 || status == 303 || status == 305 || status == 307 ||
+           status == 308;
+}
+constexpr int maxRedirects = 50;
+
+bool isHttps(const QUrl &url)
+{
+    return url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
+}
+
+/// Whether `pattern`, a DNS name of a certificate, names `host` (both lower-case): the same
+/// name, or "*.rest" for one label in front of a rest of two labels or more.
+bool nameMatches(const QString &pattern, const QString &host)
+{
+    if (pattern == host)
         return true;
-    const bool exchangeBroke = (error >= QNetworkReply::ConnectionRefusedError &&
-                                error <= QNetworkReply::UnknownNetworkError) ||
-                               (error >= QNetworkReply::ProxyConnectionRefusedError &&
-                                error <= QNetworkReply::ProxyTimeoutError) ||
-                               error == QNetworkReply::UnknownProxyError;
-    if (exchangeBroke)
+    if (!pattern.startsWith(QLatin1String("*.")) || pattern.count(QLatin1Char('.')) < 2 ||
+        !QHostAddress(host).isNull())
         return false;
-    return code < 200 || code > 299;
+    const qsizetype dot = host.indexOf(QLatin1Char('.'));
+    return dot > 0 && QStringView(host).sliced(dot) == QStringView(pattern).sliced(1);
 }
 
-/// The failure text of a redirect that Qt refused to follow because it leads off the web (to a
-/// file, an FTP server, ...); nothing for any other reply. Qt hands such a reply over with its
-/// 3xx status, which would otherwise read as an answer.
-std::optional<QString> redirectElsewhere(const QNetworkReply *reply, const QVariant &status,
-                                         QNetworkReply::NetworkError error)
+/// Whether a certificate's subject alternative names, when it has any, name `host`. Qt also
+/// accepts a host that only the subject's common name matches; a certificate that lists the
+/// names it is for is valid for those alone.
+bool alternativeNamesAllow(const QSslCertificate &certificate, const QString &host)
 {
-    const int code = status.isValid() ? status.toInt() : 0;
-    if (error == QNetworkReply::NoError || code < 300 || code > 399)
-        return std::nullopt;
-    const QByteArray location = reply->rawHeader("Location");
-    if (location.isEmpty())
-        return std::nullopt;
-    const QUrl target = reply->url().resolved(QUrl::fromEncoded(location));
-    const QString scheme = target.scheme().toLower();
-    if (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
-        return std::nullopt;
-    // Only the scheme, and only a short one, goes into the log.
-    return QStringLiteral("Redirect to a scheme other than http or https: ") +
-           (scheme.isEmpty() ? QStringLiteral("(none)") : scheme.left(32));
+    const auto names = certificate.subjectAlternativeNames();
+    const QList<QString> dnsNames = names.values(QSsl::DnsEntry);
+    const QList<QString> addresses = names.values(QSsl::IpAddressEntry);
+    if (dnsNames.isEmpty() && addresses.isEmpty())
+        return true;
+    const QHostAddress hostAddress(host);
+    if (!hostAddress.isNull()) {
+        for (const QString &address : addresses) {
+            if (QHostAddress(address).isEqual(hostAddress, QHostAddress::StrictConversion))
+                return true;
+        }
+    }
+    QString name = QString::fromLatin1(QUrl::toAce(host)).toLower();
+    if (name.endsWith(QLatin1Char('.')))
+        name.chop(1);
+    for (const QString &dnsName : dnsNames) {
+        if (nameMatches(dnsName.toLower(), name))
+            return true;
+    }
+    return false;
 }
 
-/// One GET from the moment it is asked for to its outcome. It reads the body as it arrives into
-/// its own buffer and counts it against the size cap, since Qt's buffers are bounded by the
-/// client only as long as somebody reads.
+/// One GET from the moment it is asked for to its outcome, on connections of its own: one per
+/// address it is sent to (the one asked, and any a redirect leads to), each closed when its
+/// answer ends or the request does. Every socket signal is handled on the thread of the caller,
+/// so an abort closes the connection at once and nothing is read after it.
 class Transfer : public QObject
 {
 public:
@@ -74,120 +92,210 @@ public:
         , m_url(url)
     {
         m_promise.start();
+        m_silence.setSingleShot(true);
+        m_deadline.setSingleShot(true);
+        connect(&m_silence, &QTimer::timeout, this,
+                [this] { failWith(MyHttpOverrides::silenceMessage(m_limits.transferTimeoutMs)); });
+        connect(&m_deadline, &QTimer::timeout, this,
+                [this] { failWith(MyHttpOverrides::deadlineMessage(m_limits.deadlineMs)); });
     }
+
+    ~Transfer() override { closeConnection(); }
 
     [[nodiscard]] QFuture<HttpResponse> future() { return m_promise.future(); }
     [[nodiscard]] bool isUnderWay() const { return m_underWay; }
-    /// The client it went out on; null while it waits.
-    [[nodiscard]] QNetworkAccessManager *client() const { return m_client; }
-    /// Whether it was aborted before its answer was read to its end: its connection may be left
-    /// in any state (still reading the headers of an answer that never ends them, say).
-    [[nodiscard]] bool brokeItsConnection() const { return m_brokeConnection; }
-    /// The ports of the servers it spoke to: the one asked, and the one a redirect led to.
-    [[nodiscard]] QList<quint16> serverPorts() const
-    {
-        QList<quint16> ports;
-        for (const QUrl &url : {m_url, m_finalUrl}) {
-            const int port = url.port(
-                url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 ? 443 : 80);
-            if (url.isValid() && port > 0 && !ports.contains(quint16(port)))
-                ports << quint16(port);
-        }
-        return ports;
-    }
 
-    /// Hands the request to `client`; from here on its timeouts run.
-    void start(QNetworkAccessManager *client)
+    /// Sends the request; from here on its bounds run.
+    void start()
     {
         m_underWay = true;
-        m_client = client;
-        QNetworkReply *reply = client->get(QNetworkRequest(m_url));
-        m_reply = reply;
-        m_limit = MyHttpOverrides::responseLimit(reply);
-        connect(reply, &QIODevice::readyRead, this, &Transfer::readAvailable);
-        connect(reply, &QNetworkReply::finished, this, &Transfer::replyFinished);
+        m_limits = MyHttpOverrides::global().limits();
+        if (m_limits.deadlineMs > 0)
+            m_deadline.start(m_limits.deadlineMs);
+        connectTo(m_url);
     }
 
     void cancel()
     {
         if (m_ended)
             return;
-        m_cancelled = true;
-        if (m_reply)
-            m_reply->abort(); // finishes the reply, and this transfer with it
-        else
-            fail(std::make_exception_ptr(RequestCancelled()));
+        fail(std::make_exception_ptr(RequestCancelled()));
     }
 
     /// Called when the transfer has ended, before its future does.
     std::function<void(Transfer *)> onEnd;
 
 private:
+    void connectTo(const QUrl &url)
+    {
+        closeConnection();
+        m_current = url;
+        m_reader.emplace(m_limits.maxResponseBytes);
+        const bool tls = isHttps(url);
+        QTcpSocket *socket = nullptr;
+        if (tls) {
+            auto *secure = new QSslSocket(this);
+            // The system's trust store, the host name checked, SNI sent; any error fails.
+            secure->setPeerVerifyMode(QSslSocket::VerifyPeer);
+            connect(secure, &QSslSocket::encrypted, this, &Transfer::encrypted);
+            socket = secure;
+        } else {
+            socket = new QTcpSocket(this);
+            connect(socket, &QAbstractSocket::connected, this, &Transfer::sendRequest);
+        }
+        socket->setProxy(QNetworkProxy::NoProxy);
+        // Nothing is read from the system ahead of the reader beyond this.
+        socket->setReadBufferSize(MyHttpOverrides::readChunkBytes);
+        connect(socket, &QIODevice::readyRead, this, &Transfer::readAvailable);
+        connect(socket, &QIODevice::bytesWritten, this, &Transfer::restartSilence);
+        connect(socket, &QAbstractSocket::connected, this, &Transfer::restartSilence);
+        connect(socket, &QAbstractSocket::disconnected, this, &Transfer::connectionEnded);
+        connect(socket, &QAbstractSocket::errorOccurred, this, &Transfer::socketError);
+        m_socket = socket;
+        restartSilence();
+        const quint16 port = quint16(url.port(tls ? 443 : 80));
+        if (tls)
+            static_cast<QSslSocket *>(socket)->connectToHostEncrypted(url.host(), port);
+        else
+            socket->connectToHost(url.host(), port);
+    }
+
+    void restartSilence()
+    {
+        if (!m_ended && m_limits.transferTimeoutMs > 0)
+            m_silence.start(m_limits.transferTimeoutMs);
+    }
+
+    void encrypted()
+    {
+        auto *secure = static_cast<QSslSocket *>(m_socket.data());
+        if (!alternativeNamesAllow(secure->peerCertificate(), m_current.host())) {
+            failWith(QStringLiteral(
+                "The host name did not match any of the valid hosts for this certificate"));
+            return;
+        }
+        restartSilence();
+        sendRequest();
+    }
+
+    void sendRequest()
+    {
+        QByteArray target =
+            m_current.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveFragment);
+        if (!target.startsWith('/'))
+            target.prepend('/');
+        const QByteArray host =
+            m_current.adjusted(QUrl::RemoveUserInfo).authority(QUrl::FullyEncoded).toLatin1();
+        // One request per connection, and no compression asked for.
+        m_socket->write("GET " + target + " HTTP/1.1\r\nHost: " + host +
+                        "\r\nConnection: close\r\nUser-Agent: Mozilla/5.0\r\nAccept: */*\r\n\r\n");
+    }
+
     void readAvailable()
     {
-        while (m_reply && !m_tooLarge && m_reply->bytesAvailable() > 0) {
-            // One byte more than the cap is enough to know the body is too large.
-            const qint64 room = m_limit + 1 - m_body.size();
-            m_body += m_reply->read(std::min(m_reply->bytesAvailable(), room));
-            if (m_body.size() > m_limit) {
-                m_tooLarge = true;
-                m_body.clear();
-                MyHttpOverrides::failReply(m_reply, MyHttpOverrides::tooLargeMessage(m_limit));
-            }
+        // In chunks, never more at a time than the socket buffers.
+        while (!m_ended && m_socket && m_socket->bytesAvailable() > 0) {
+            const QByteArray chunk = m_socket->read(MyHttpOverrides::readChunkBytes);
+            if (chunk.isEmpty())
+                break;
+            restartSilence();
+            m_reader->feed(chunk);
+            if (!goOnReading())
+                return;
         }
     }
 
-    void replyFinished()
+    /// Ends the transfer when the reader is done or has failed, or follows a redirect; true
+    /// while the answer goes on.
+    bool goOnReading()
     {
-        readAvailable(); // whatever came with the end counts as well
-        QNetworkReply *reply = m_reply;
-        m_reply = nullptr;
-        if (!reply || m_ended)
-            return;
-        m_finalUrl = reply->url();
-        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        const QNetworkReply::NetworkError error = reply->error();
-        HttpResponse response;
-        response.statusCode = status.isValid() ? status.toInt() : 0;
-        for (const auto &[name, value] : reply->rawHeaderPairs())
-            response.headers.insert(name.toLower(), value);
-        const QString boundFailure = MyHttpOverrides::replyFailure(reply);
-        QString failure = reply->errorString();
-        // Aborted on our side (a cancel, a bound, Qt's silence limit): a connection that is gone
-        // anyway (refused, reset, a TLS failure) needs no new client.
-        m_brokeConnection = m_cancelled || m_tooLarge || !boundFailure.isEmpty() ||
-                            error == QNetworkReply::OperationCanceledError;
-        if (const std::optional<QString> redirect = redirectElsewhere(reply, status, error))
-            failure = *redirect;
-        // Qt ends a silent transfer by aborting it, which reads as a cancellation.
-        if (error == QNetworkReply::OperationCanceledError && reply->manager())
-            failure = MyHttpOverrides::silenceMessage(reply->manager()->transferTimeout());
-        reply->deleteLater();
-
-        if (m_cancelled)
-            fail(std::make_exception_ptr(RequestCancelled()));
-        else if (m_tooLarge)
-            fail(std::make_exception_ptr(HttpError(MyHttpOverrides::tooLargeMessage(m_limit))));
-        else if (!boundFailure.isEmpty())
-            fail(std::make_exception_ptr(HttpError(boundFailure)));
-        else if (!isAnswer(status, error) || redirectElsewhere(reply, status, error))
-            fail(std::make_exception_ptr(HttpError(failure)));
-        else
-            succeed(std::move(response));
+        if (m_reader->hasFailed()) {
+            failWith(m_reader->failure() == HttpResponseReader::Failure::TooLarge
+                         ? MyHttpOverrides::tooLargeMessage(m_limits.maxResponseBytes)
+                         : m_reader->errorString());
+            return false;
+        }
+        if (m_reader->headReceived() && isRedirect(m_reader->statusCode()) &&
+            !m_reader->header("location").isEmpty()) {
+            redirect(m_reader->header("location"));
+            return false;
+        }
+        if (m_reader->isDone()) {
+            succeed();
+            return false;
+        }
+        return true;
     }
 
-    void succeed(HttpResponse response)
+    void redirect(const QByteArray &location)
     {
-        response.body = std::exchange(m_body, {});
+        const QUrl target = m_current.resolved(QUrl::fromEncoded(location));
+        const QString scheme = target.scheme().toLower();
+        if (scheme != QLatin1String("http") && scheme != QLatin1String("https")) {
+            // Only the scheme, and only a short one, goes into the log.
+            failWith(QStringLiteral("Redirect to a scheme other than http or https: ") +
+                     (scheme.isEmpty() ? QStringLiteral("(none)") : scheme.left(32)));
+        } else if (!target.isValid() || target.host().isEmpty()) {
+            failWith(QStringLiteral("Invalid redirect URL"));
+        } else if (isHttps(m_current) && !isHttps(target)) {
+            failWith(QStringLiteral("Insecure redirect"));
+        } else if (++m_redirects > maxRedirects) {
+            failWith(QStringLiteral("Too many redirects"));
+        } else {
+            connectTo(target);
+        }
+    }
+
+    void connectionEnded()
+    {
+        if (m_ended || !m_socket)
+            return;
+        readAvailable(); // whatever came with the end counts as well
+        if (m_ended)
+            return;
+        m_reader->finish();
+        goOnReading();
+    }
+
+    void socketError(QAbstractSocket::SocketError error)
+    {
+        if (m_ended || !m_socket)
+            return;
+        if (error == QAbstractSocket::RemoteHostClosedError)
+            connectionEnded();
+        else
+            failWith(m_socket->errorString());
+    }
+
+    /// Closes the connection at once; none of its signals reach this transfer any more.
+    void closeConnection()
+    {
+        if (!m_socket)
+            return;
+        QTcpSocket *socket = m_socket;
+        m_socket = nullptr;
+        socket->disconnect(this);
+        socket->abort();
+        socket->deleteLater(); // may be inside one of its signals now
+    }
+
+    void succeed()
+    {
+        HttpResponse response;
+        response.statusCode = m_reader->statusCode();
+        for (const auto &[name, value] : m_reader->headers())
+            response.headers.insert(name, value);
+        response.body = m_reader->takeBody();
         if (!beginEnd())
             return;
         m_promise.addResult(std::move(response));
         m_promise.finish();
     }
 
+    void failWith(const QString &message) { fail(std::make_exception_ptr(HttpError(message))); }
+
     void fail(const std::exception_ptr &error)
     {
-        m_body.clear();
         if (!beginEnd())
             return;
         m_promise.setException(error);
@@ -199,6 +307,10 @@ private:
         if (m_ended)
             return false;
         m_ended = true;
+        closeConnection();
+        m_reader.reset();
+        m_silence.stop();
+        m_deadline.stop();
         deleteLater();
         if (onEnd)
             onEnd(this);
@@ -206,20 +318,19 @@ private:
     }
 
     QUrl m_url;
-    QUrl m_finalUrl;
+    QUrl m_current; // the address of the connection now open
     QPromise<HttpResponse> m_promise;
-    QPointer<QNetworkAccessManager> m_client;
-    QPointer<QNetworkReply> m_reply;
-    QByteArray m_body;
-    qint64 m_limit = MyHttpOverrides::maxResponseBytes;
+    MyHttpOverrides::Limits m_limits;
+    QPointer<QTcpSocket> m_socket;
+    std::optional<HttpResponseReader> m_reader;
+    QTimer m_silence;
+    QTimer m_deadline;
+    int m_redirects = 0;
     bool m_underWay = false;
-    bool m_tooLarge = false;
-    bool m_cancelled = false;
     bool m_ended = false;
-    bool m_brokeConnection = false;
 };
 
-/// The one client of the run, and the requests that wait for a place under way.
+/// The requests under way and those waiting for a place.
 class Dispatcher : public QObject
 {
 public:
@@ -236,16 +347,10 @@ public:
     void enqueue(Transfer *transfer)
     {
         transfer->onEnd = [this](Transfer *ended) {
-            if (ended->isUnderWay()) {
+            if (ended->isUnderWay())
                 --m_underWay;
-                QNetworkAccessManager *used = ended->client();
-                if (used && ended->brokeItsConnection())
-                    retire(used, ended->serverPorts());
-                if (used && --m_transfersOn[used] == 0)
-                    dropIfRetired(used);
-            } else {
+            else
                 m_waiting.removeOne(ended);
-            }
             pump();
         };
         m_waiting.append(transfer);
@@ -253,83 +358,15 @@ public:
     }
 
 private:
-    QNetworkAccessManager *client()
-    {
-        // One client for the whole run keeps connections alive between the page and the chart.
-        // A new factory (tests install their own) gets a new one; the old one stays with its
-        // requests until the end.
-        if (!m_client || m_generation != MyHttpOverrides::globalGeneration()) {
-            m_client = MyHttpOverrides::global().createHttpClient(this);
-            m_generation = MyHttpOverrides::globalGeneration();
-        }
-        return m_client;
-    }
-
     void pump()
     {
         while (m_underWay < maxRequestsUnderWay && !m_waiting.isEmpty()) {
             Transfer *next = m_waiting.takeFirst();
             ++m_underWay;
-            QNetworkAccessManager *used = client();
-            ++m_transfersOn[used];
-            next->start(used);
+            next->start();
         }
     }
 
-    /// A request on `used` ended with its connection in an unknown state. Qt may hand that
-    /// connection to a later request (which would then wait for ever behind an answer that
-    /// never ends) and keeps reading from it: later requests go out on a new client, and this
-    /// one goes, with its connections, once its other requests have ended.
-    ///
-    /// Qt reads a connection on a thread of the client's own, and while a server sends header
-    /// lines faster than that thread reads them it never gets back to its event loop: the abort
-    /// never reaches it, it keeps every line, and deleting the client waits five seconds for it
-    /// in vain (and leaves it running). So the connections to the servers of the request, found
-    /// when the current client is retired (no newer client has any yet), are shut down when the
-    /// client goes.
-    void retire(QNetworkAccessManager *used, const QList<quint16> &serverPorts)
-    {
-        const bool current = used == m_client;
-        if (current)
-            m_client = nullptr;
-        if (m_retired.contains(used))
-            return; // its connections were found when it was retired first
-        QList<tcpconnections::Connection> &connections = m_retired[used];
-        if (!current)
-            return; // a newer client may have connections to the same servers
-        for (const quint16 port : serverPorts) {
-            for (const tcpconnections::Connection &connection : tcpconnections::toPort(port)) {
-                // One that an older retired client still uses goes with that client.
-                const bool older =
-                    std::any_of(m_retired.cbegin(), m_retired.cend(), [&](const auto &other) {
-                        return other.contains(connection) && &other != &connections;
-                    });
-                if (!older && !connections.contains(connection))
-                    connections << connection;
-            }
-        }
-    }
-
-    void dropIfRetired(QNetworkAccessManager *used)
-    {
-        m_transfersOn.remove(used);
-        const auto retired = m_retired.constFind(used);
-        if (retired == m_retired.cend())
-            return;
-        const QList<tcpconnections::Connection> connections = *retired;
-        m_retired.erase(retired);
-        // In a later turn of whatever event loop runs (a deferred delete would wait for the
-        // loop it was asked in): the reply that ended is still on the stack now.
-        QTimer::singleShot(0, this, [client = QPointer(used), connections] {
-            tcpconnections::shutDown(connections);
-            delete client;
-        });
-    }
-
-    QPointer<QNetworkAccessManager> m_client;
-    QHash<QNetworkAccessManager *, int> m_transfersOn;
-    QHash<QNetworkAccessManager *, QList<tcpconnections::Connection>> m_retired;
-    int m_generation = -1;
     QList<Transfer *> m_waiting;
     int m_underWay = 0;
 };
@@ -399,7 +436,16 @@ QFuture<HttpResponse> httpGet(const QUrl &url, const RequestGroup &group)
 
 std::optional<QString> decodeBodyText(const HttpResponse &response)
 {
-    return charsets::decodePage(response.body, response.header("content-type"));
+    const std::optional<QByteArray> contentType = response.header("content-type");
+    std::optional<QString> text = charsets::decodePage(response.body, contentType);
+    if (!text) {
+        // The charset the page failed in, as decodePage() chose it; a long name is cut.
+        const QString charset = charsetParameter(QString::fromLatin1(contentType.value_or("")))
+                                    .value_or(QStringLiteral("ISO-8859-1"));
+        debugPrintEx(QStringLiteral("<!> The page cannot be read as text in its charset: ") +
+                     charset.left(64));
+    }
+    return text;
 }
 
 } // namespace nubeska

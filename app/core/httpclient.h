@@ -70,14 +70,15 @@ private:
     std::shared_ptr<State> d;
 };
 
-/// GET of `url` through the process-wide client factory, without headers of our own. Any reply
-/// with an HTTP status is an answer, whatever the status; the future fails with HttpError when
-/// there is none. At most `maxRequestsUnderWay` requests are under way at once; the others wait
-/// in order, and their timeouts start only when they go out.
+/// GET of `url` on a connection of its own, within the process-wide bounds (MyHttpOverrides),
+/// without headers of our own beyond those HTTP needs. Any reply with an HTTP status is an
+/// answer, whatever the status; the future fails with HttpError when there is none. At most
+/// `maxRequestsUnderWay` requests are under way at once; the others wait in order, and their
+/// timeouts start only when they go out.
 [[nodiscard]] QFuture<HttpResponse> httpGet(const QUrl &url, const RequestGroup &group = {});
 
-/// Fewer than the connections Qt opens per host, so a request handed to the client goes out at
-/// once instead of waiting inside it with its transfer timeout running.
+/// The connections open at once. A run needs two requests at a time at most; the rest wait
+/// without their bounds running, and a burst of requests never opens more.
 inline constexpr int maxRequestsUnderWay = 4;
 
 /// The body as text in the charset that the content type names (Latin-1 when it names none);

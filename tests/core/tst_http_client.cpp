@@ -1,7 +1,8 @@
 // SPDX-FileCopyrightText: 2026 Nubeska developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// The GET helper and the client factory's bounds, against the stand-in on a free port.
+// The GET helper and its bounds, against the stand-in on a free port (and small servers of its
+// own for what the stand-in does not do).
 
 #include "core/httpclient.h"
 #include "core/myhttpoverrides.h"
@@ -9,9 +10,14 @@
 #include "testsupport.h"
 
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QSslConfiguration>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 
+#include <algorithm>
 #include <optional>
 
 using namespace nubeska;
@@ -54,6 +60,49 @@ Outcome await(QFuture<HttpResponse> future, int timeoutMs = 20000)
     }
     return outcome;
 }
+
+/// A server whose answer is a status line and then one header line that never ends, its bytes
+/// sent as fast as the client takes them; tells when the client closes the connection.
+class EndlessLineServer : public QObject
+{
+    Q_OBJECT
+
+public:
+    EndlessLineServer()
+    {
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+                socket->setParent(this);
+                ++connections;
+                socket->write("HTTP/1.1 200 OK\r\nX-Endless: ");
+                const auto topUp = [this, socket] {
+                    while (socket->bytesToWrite() < 64 * 1024) {
+                        socket->write(QByteArray(16 * 1024, 'a'));
+                        sent += 16 * 1024;
+                    }
+                };
+                topUp();
+                connect(socket, &QIODevice::bytesWritten, socket, topUp);
+                connect(socket, &QAbstractSocket::disconnected, this, &EndlessLineServer::closed);
+            }
+        });
+    }
+
+    bool listen() { return m_server.listen(QHostAddress::LocalHost); }
+    [[nodiscard]] QUrl url() const
+    {
+        return QUrl(QStringLiteral("http://127.0.0.1:%1/x").arg(m_server.serverPort()));
+    }
+
+    int connections = 0;
+    qint64 sent = 0;
+
+Q_SIGNALS:
+    void closed();
+
+private:
+    QTcpServer m_server;
+};
 
 } // namespace
 
@@ -228,8 +277,8 @@ private slots:
 
     void timeWaitingInTheQueueDoesNotCount()
     {
-        // Six slow requests, as many as Qt's connections per host, keep every place taken. Their
-        // drip is far inside the silence limit, so a busy machine does not end them early.
+        // Six slow requests keep every place taken. Their drip is far inside the silence limit,
+        // so a busy machine does not end them early.
         useLimits(2000, 60000);
         m_server->setBehaviour(Endpoint::Page, dripping(50));
         const RequestGroup slow;
@@ -239,8 +288,8 @@ private slots:
         const QFuture<HttpResponse> waiting = httpGet(url(Endpoint::Config));
 
         // Longer than its transfer timeout in the queue: the request has not even gone out yet.
-        // A fixed wait, kept on purpose: it has to outlast the transfer timeout, a timer inside
-        // Qt's network layer that no seam reaches, to show that it never started.
+        // A fixed wait, kept on purpose: it has to outlast the transfer timeout to show that it
+        // never started.
         QTest::qWait(3000);
         QVERIFY(!waiting.isFinished());
         QCOMPARE(m_server->requests(Endpoint::Config).size(), 0);
@@ -293,15 +342,15 @@ private slots:
         QTest::addColumn<int>("silenceMs");
         QTest::addColumn<int>("deadlineMs");
         QTest::addColumn<QString>("error");
-        QTest::newRow("headers that never end, ended by silence")
-            << Behaviour{Fault::NoHeaderEnd} << 300 << 20000
-            << QStringLiteral("No data received for 0.3 s");
-        // Faster than Qt's reading thread takes them: it never gets back to its event loop.
-        QTest::newRow("headers sent as fast as they are read, ended by silence")
-            << Behaviour{Fault::NoHeaderEndFlood} << 300 << 20000
-            << QStringLiteral("No data received for 0.3 s");
-        QTest::newRow("headers that never end, ended by the deadline")
-            << Behaviour{Fault::NoHeaderEnd} << 20000 << 500
+        // The head's bound ends them long before silence or the deadline could.
+        QTest::newRow("headers that never end")
+            << Behaviour{Fault::NoHeaderEnd} << 20000 << 20000
+            << QStringLiteral("Header section larger than 65536 bytes");
+        QTest::newRow("headers sent as fast as they are read")
+            << Behaviour{Fault::NoHeaderEndFlood} << 20000 << 20000
+            << QStringLiteral("Header section larger than 65536 bytes");
+        QTest::newRow("no answer, ended by the deadline")
+            << Behaviour{Fault::Hang} << 20000 << 500
             << QStringLiteral("No complete answer within 0.5 s");
         QTest::newRow("no answer, ended by silence")
             << Behaviour{Fault::Hang} << 300 << 20000
@@ -327,7 +376,7 @@ private slots:
             QCOMPARE(ended.first().at(3).toBool(), false);
         }
 
-        // More requests than Qt opens connections per host: none waits behind the failed one.
+        // More requests than go out at once: none waits behind the failed one.
         m_server->setBehaviour(Endpoint::Page, {});
         QList<QFuture<HttpResponse>> later;
         for (int i = 0; i < 8; ++i)
@@ -336,6 +385,122 @@ private slots:
             const Outcome outcome = await(future);
             QVERIFY2(outcome.response, qPrintable(outcome.error));
             QCOMPARE(outcome.response->statusCode, 200);
+        }
+    }
+
+    void aHeadThatNeverEndsIsCutAtItsBoundAndAReloadGoesOutAtOnce_data()
+    {
+        QTest::addColumn<Endpoint>("endpoint");
+        QTest::addColumn<Behaviour>("fault"); // Fault::None: one header line that never ends
+        QTest::addColumn<QString>("error");
+        const QString headBound = QStringLiteral("Header section larger than 65536 bytes");
+        for (const Endpoint endpoint : {Endpoint::Page, Endpoint::Chart}) {
+            const char *name = endpoint == Endpoint::Page ? "page" : "chart";
+            QTest::addRow("%s, endless-headers", name)
+                << endpoint << Behaviour{Fault::NoHeaderEnd} << headBound;
+            QTest::addRow("%s, endless-headers-flood", name)
+                << endpoint << Behaviour{Fault::NoHeaderEndFlood} << headBound;
+            QTest::addRow("%s, one header line that never ends", name)
+                << endpoint << Behaviour{} << QStringLiteral("Header line longer than 8192 bytes");
+        }
+    }
+
+    void aHeadThatNeverEndsIsCutAtItsBoundAndAReloadGoesOutAtOnce()
+    {
+        // The application's own silence and deadline: only the head's bounds can end these.
+        QFETCH(Endpoint, endpoint);
+        QFETCH(Behaviour, fault);
+        QFETCH(QString, error);
+        EndlessLineServer endless;
+        QVERIFY(endless.listen());
+        QSignalSpy endlessClosed(&endless, &EndlessLineServer::closed);
+        QSignalSpy ended(m_server.get(), &standin::StandInServer::answerEnded);
+        const bool oneLine = fault.fault == Fault::None;
+        m_server->setBehaviour(endpoint, fault); // the stand-in's later answers are good
+
+        const RequestGroup faulty;
+        const QFuture<HttpResponse> failing =
+            httpGet(oneLine ? endless.url() : url(endpoint), faulty);
+        // A reload while the fault is under way: its request goes out on a connection of its
+        // own at once, and loads.
+        if (oneLine)
+            QTRY_VERIFY(endless.sent > 0);
+        else
+            QTRY_COMPARE(m_server->requests(endpoint).size(), 1);
+        const Outcome during = await(httpGet(url(endpoint)));
+        QVERIFY2(during.response, qPrintable(during.error));
+        QCOMPARE(during.response->statusCode, 200);
+
+        const Outcome outcome = await(failing);
+        QCOMPARE(outcome.error, error);
+        // The connection is closed by the client, and no more than the bound was taken.
+        if (oneLine) {
+            QVERIFY(endlessClosed.size() == 1 || endlessClosed.wait());
+            QCOMPARE(endless.connections, 1);
+            QVERIFY2(endless.sent < 4 * 1024 * 1024, qPrintable(QString::number(endless.sent)));
+        } else {
+            QTRY_VERIFY(std::any_of(ended.cbegin(), ended.cend(), [](const QList<QVariant> &a) {
+                return a.at(2).toLongLong() == 0 && !a.at(3).toBool();
+            }));
+        }
+
+        // A reload after the abort.
+        const Outcome after = await(httpGet(url(endpoint)));
+        QVERIFY2(after.response, qPrintable(after.error));
+        QCOMPARE(after.response->statusCode, 200);
+        QCOMPARE(m_server->requests(endpoint).size(), oneLine ? 2 : 3);
+    }
+
+    void tlsFailsOnEveryCertificateError_data()
+    {
+        QTest::addColumn<QString>("certificate"); // under data/tls, with server-key.pem
+        QTest::addColumn<bool>("loads");
+        QTest::newRow("signed by a trusted authority") << QStringLiteral("good") << true;
+        QTest::newRow("trusted, no alternative names, the common name matches")
+            << QStringLiteral("no-alternative-names") << true;
+        QTest::newRow("self-signed") << QString() << false;
+        QTest::newRow("expired") << QStringLiteral("expired") << false;
+        QTest::newRow("for another host") << QStringLiteral("wrong-host") << false;
+        QTest::newRow("signed by an unknown authority") << QStringLiteral("untrusted") << false;
+        // Qt takes the common name as well; the alternative names are what the certificate
+        // is for.
+        QTest::newRow("the common name matches, the alternative names do not")
+            << QStringLiteral("common-name-only") << false;
+    }
+
+    void tlsFailsOnEveryCertificateError()
+    {
+        QFETCH(QString, certificate);
+        QFETCH(bool, loads);
+        const QSslConfiguration before = QSslConfiguration::defaultConfiguration();
+        const auto restore =
+            qScopeGuard([&] { QSslConfiguration::setDefaultConfiguration(before); });
+        QSslConfiguration trusting = before;
+        trusting.addCaCertificates(QFINDTESTDATA("data/tls/trusted-ca.pem"));
+        QSslConfiguration::setDefaultConfiguration(trusting);
+
+        standin::Options options;
+        options.port = 0;
+        if (certificate.isEmpty()) {
+            options.certFile = QFINDTESTDATA("../standin/data/localhost-cert.pem");
+            options.keyFile = QFINDTESTDATA("../standin/data/localhost-key.pem");
+        } else {
+            options.certFile = QFINDTESTDATA("data/tls/" + certificate + ".pem");
+            options.keyFile = QFINDTESTDATA("data/tls/server-key.pem");
+        }
+        m_server = std::make_unique<standin::StandInServer>(std::move(options));
+        QVERIFY2(m_server->listen(), qPrintable(m_server->errorString()));
+        QCOMPARE(m_server->baseUrl().scheme(), QStringLiteral("https"));
+
+        const Outcome outcome = await(httpGet(url(Endpoint::Page)));
+        QVERIFY(outcome.finished);
+        if (loads) {
+            QVERIFY2(outcome.response, qPrintable(outcome.error));
+            QCOMPARE(outcome.response->statusCode, 200);
+        } else {
+            QVERIFY(!outcome.response);
+            QVERIFY(!outcome.error.isEmpty());
+            QCOMPARE(m_server->requests(Endpoint::Page).size(), 0); // nothing was sent
         }
     }
 
