@@ -2,9 +2,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // One frame of the forecast view at 1920x1080 with a 540x900 chart zoomed 5x under its mask,
-// against the floor of a single drawImage of the same visible part of the chart. A third case
-// paints the chart and a mask that is translucent everywhere straight onto the frame, without
-// the view: the most a mask can add, since nothing of it can be left out.
+// against the floor of a single drawImage of the same visible part of the chart. The other cases
+// paint the chart and a mask straight onto the frame, without the view: the shipped mask as the
+// overlay's painter draws it, the same mask drawn whole in one drawImage (the simplest way to
+// draw it), and a mask that is translucent everywhere (the most a mask can add, since nothing of
+// it can be left out).
+//
+// `--frames N --case NAME` paints one frame of one case and then N more, and leaves, without
+// Google Benchmark: run it under `valgrind --tool=callgrind` for two values of N, and the
+// difference of the instruction counts, divided by the difference of N, is one frame's, whatever
+// else the machine is doing.
 
 #include "chartrenderer.h"
 #include "core/appstate.h"
@@ -26,7 +33,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <map>
 #include <memory>
+#include <string>
 
 using namespace nubeska;
 
@@ -48,6 +59,13 @@ QImage decodedChart()
     return *ImageEx::decode(png);
 }
 
+QImage translucentPicture()
+{
+    QImage mask(540, 540, QImage::Format_ARGB32_Premultiplied);
+    mask.fill(QColor(254, 249, 238, 90));
+    return mask;
+}
+
 /// The view on screen with the chart zoomed around the centre, its mask loaded.
 struct Scene
 {
@@ -55,6 +73,9 @@ struct Scene
     ForecastView view;
     QRectF visibleTarget; ///< the chart's visible part, in the view
     QRectF visibleSource; ///< the same part, in the chart's pixels
+    QImage wholeMask;     ///< the shipped mask decoded and converted once to premultiplied
+    BlendModePainter translucentMask{translucentPicture(), QPainter::CompositionMode_SourceOver,
+                                     7.5};
 
     Scene()
     {
@@ -87,6 +108,8 @@ struct Scene
         const qreal scale = chartRect.width() / chart.width();
         visibleSource = QRectF((visibleTarget.topLeft() - chartRect.topLeft()) / scale,
                                visibleTarget.size() / scale);
+        wholeMask = QImage(QStringLiteral(":/") + view.overlay()->widget().maskAsset())
+                        .convertToFormat(QImage::Format_ARGB32_Premultiplied);
     }
 };
 
@@ -97,61 +120,116 @@ Scene &scene()
     return *currentScene;
 }
 
-void forecastViewFrame(benchmark::State &state)
+void paintView(QImage &frame)
 {
-    Scene &s = scene();
-    QImage frame(frameSize, QImage::Format_ARGB32_Premultiplied);
-    for (auto _ : state) {
-        s.view.render(&frame);
-        benchmark::DoNotOptimize(frame.constBits());
-    }
+    scene().view.render(&frame);
 }
 
-void drawImageFloor(benchmark::State &state)
+void paintFloor(QImage &frame)
 {
     Scene &s = scene();
-    QImage frame(frameSize, QImage::Format_ARGB32_Premultiplied);
-    for (auto _ : state) {
-        QPainter painter(&frame);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(s.visibleTarget, s.chart, s.visibleSource);
-        painter.end();
-        benchmark::DoNotOptimize(frame.constBits());
-    }
+    QPainter painter(&frame);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(s.visibleTarget, s.chart, s.visibleSource);
 }
 
-void chartUnderTranslucentMask(benchmark::State &state)
+/// The chart, and over it whatever `drawMask` draws in an area of the chart's size, origin at the
+/// chart's top left.
+void paintChartUnder(QImage &frame, const std::function<void(QPainter &, const QSizeF &)> &drawMask)
 {
     Scene &s = scene();
-    QImage mask(540, 540, QImage::Format_ARGB32_Premultiplied);
-    mask.fill(QColor(254, 249, 238, 90));
-    const BlendModePainter painter(mask, QPainter::CompositionMode_SourceOver, 7.5);
     const QRectF chartRect = s.view.chartRect();
+    QPainter canvas(&frame);
+    canvas.setRenderHint(QPainter::SmoothPixmapTransform);
+    canvas.drawImage(chartRect, s.chart);
+    canvas.translate(chartRect.topLeft());
+    drawMask(canvas, chartRect.size());
+}
+
+const BlendModePainter &shippedMaskPainter()
+{
+    return *scene().view.overlay()->painter();
+}
+
+void paintShippedMask(QImage &frame)
+{
+    paintChartUnder(frame, [](QPainter &canvas, const QSizeF &size) {
+        shippedMaskPainter().paint(canvas, size);
+    });
+}
+
+void paintShippedMaskWhole(QImage &frame)
+{
+    const QImage &whole = scene().wholeMask;
+    const double amendment = shippedMaskPainter().verticalAmendment();
+    paintChartUnder(frame, [&whole, amendment](QPainter &canvas, const QSizeF &size) {
+        canvas.drawImage(BlendModePainter::destination(size, amendment), whole,
+                         QRectF(whole.rect()));
+    });
+}
+
+void paintTranslucentMask(QImage &frame)
+{
+    paintChartUnder(frame, [](QPainter &canvas, const QSizeF &size) {
+        scene().translucentMask.paint(canvas, size);
+    });
+}
+
+using Case = void (*)(QImage &);
+
+const std::map<std::string, Case> cases{
+    {"drawImageFloor", paintFloor},
+    {"forecastViewFrame", paintView},
+    {"chartUnderShippedMask", paintShippedMask},
+    {"chartUnderShippedMaskWhole", paintShippedMaskWhole},
+    {"chartUnderTranslucentMask", paintTranslucentMask},
+};
+
+void frames(benchmark::State &state, Case paint)
+{
     QImage frame(frameSize, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
-        QPainter canvas(&frame);
-        canvas.setRenderHint(QPainter::SmoothPixmapTransform);
-        canvas.drawImage(chartRect, s.chart);
-        canvas.translate(chartRect.topLeft());
-        painter.paint(canvas, chartRect.size());
-        canvas.end();
+        paint(frame);
         benchmark::DoNotOptimize(frame.constBits());
     }
 }
 
 } // namespace
 
-BENCHMARK(drawImageFloor)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
-BENCHMARK(forecastViewFrame)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
-BENCHMARK(chartUnderTranslucentMask)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
-
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    int frameCount = -1;
+    Case only = nullptr;
+    if (argc == 5 && std::strcmp(argv[1], "--frames") == 0 && std::strcmp(argv[3], "--case") == 0) {
+        frameCount = std::atoi(argv[2]);
+        const auto found = cases.find(argv[4]);
+        if (frameCount < 0 || found == cases.end()) {
+            std::fprintf(stderr, "usage: %s [--frames N --case NAME]\n", argv[0]);
+            return 2;
+        }
+        only = found->second;
+    }
     auto owned = std::make_unique<Scene>();
     currentScene = owned.get();
+    if (only) {
+        QImage frame(frameSize, QImage::Format_ARGB32_Premultiplied);
+        only(frame); // whatever the first frame sets up is not counted
+        for (int i = 0; i < frameCount; ++i)
+            only(frame);
+        std::printf("%d frames of %s, last pixel at the centre %08x\n", frameCount, argv[4],
+                    frame.pixel(frame.rect().center()));
+        return 0;
+    }
+    benchmark::Initialize(&argc, argv);
+    // In the order of the table in the README.
+    for (const char *name : {"drawImageFloor", "forecastViewFrame", "chartUnderShippedMask",
+                             "chartUnderShippedMaskWhole", "chartUnderTranslucentMask"}) {
+        benchmark::RegisterBenchmark(name, frames, cases.at(name))
+            ->Unit(benchmark::kMillisecond)
+            ->MeasureProcessCPUTime();
+    }
     std::printf("chart format %d, visible part of the chart %.0fx%.0f at (%.0f, %.0f)\n",
                 int(scene().chart.format()), scene().visibleSource.width(),
                 scene().visibleSource.height(), scene().visibleSource.x(),
