@@ -6,7 +6,6 @@
 #include "forecast/blendmodewidget.h"
 #include "forecast/blendmodewidgetstate.h"
 
-#include <QDir>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
@@ -87,35 +86,6 @@ private:
     }
 
 private slots:
-    // First, before any other test could have started Qt's worker threads: Qt's raster engine
-    // hands large drawings to a pool of threads it starts for that.
-    void paintingStartsNoThreads()
-    {
-        // Like the shipped masks: transparent apart from a few caption rows.
-        QImage mask(540, 540, QImage::Format_ARGB32_Premultiplied);
-        mask.fill(Qt::transparent);
-        QPainter captions(&mask);
-        for (const int top : {40, 210, 380})
-            captions.fillRect(QRect(0, top, 540, 30), QColor(255, 255, 255, 180));
-        captions.end();
-        const BlendModePainter painter(mask, QPainter::CompositionMode_SourceOver, 7.0);
-        const auto threads = [] {
-            return QDir(QStringLiteral("/proc/self/task"))
-                .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
-                .size();
-        };
-        QImage canvas(1920, 1080, QImage::Format_ARGB32_Premultiplied);
-        canvas.fill(Qt::white);
-        const qsizetype before = threads();
-        for (const qreal scale : {1.0, 1.6, 5.0}) {
-            QPainter p(&canvas);
-            p.translate(-13.5 * (scale - 1), 0);
-            p.scale(scale, scale);
-            painter.paint(p, QSizeF(1000, 1080));
-        }
-        QCOMPARE(threads(), before);
-    }
-
     void init()
     {
         m_log.clear();
@@ -192,8 +162,8 @@ private slots:
         QCOMPARE(qAlpha(canvas.pixel(5, 5)), 255);
     }
 
-    // The painter leaves out what only fully transparent mask pixels reach; what it draws must
-    // be exactly what drawing the whole mask gives, at any scale and offset.
+    // The painter draws only the mask's pieces; what it draws must be exactly what drawing the
+    // whole mask gives, at any scale and offset.
     void leavingOutTransparentPartsChangesNoPixel_data()
     {
         QTest::addColumn<bool>("captions");
@@ -201,7 +171,7 @@ private slots:
         QTest::addColumn<QPointF>("offset");
         QTest::addColumn<qreal>("pixelRatio");
         for (const bool captions : {false, true}) {
-            const char *mask = captions ? "captions in pieces" : "spots in tiles";
+            const char *mask = captions ? "captions in pieces" : "spots in one piece";
             QTest::addRow("%s, as is", mask) << captions << 1.0 << QPointF() << 1.0;
             QTest::addRow("%s, zoomed 5x, fractional offset", mask)
                 << captions << 5.0 << QPointF(-333.3, -71.6) << 1.0;
@@ -221,8 +191,8 @@ private slots:
         if (captions) {
             mask = captionMask();
         } else {
-            // Mostly transparent, with spots at tile corners, the image's edges and one lone
-            // pixel; a column reaching down all rows makes it one piece.
+            // Mostly transparent, with spots, lines to the image's edges and one lone pixel; a
+            // column reaching down all rows makes it one piece.
             mask = QImage(100, 70, QImage::Format_ARGB32_Premultiplied);
             mask.fill(Qt::transparent);
             QPainter spots(&mask);
@@ -233,9 +203,7 @@ private slots:
             mask.setPixel(47, 63, qPremultiply(qRgba(255, 255, 0, 128)));
         }
         const BlendModePainter painter(mask, QPainter::CompositionMode_SourceOver, 7.0);
-        // The test is about leaving parts out: in pieces, or in tiles within one.
         QCOMPARE(painter.mask().pieces().size() > 1, captions);
-        QVERIFY(painter.visibleParts().size() > 1);
 
         const QSizeF area(300, 210);
         const auto render = [&](const std::function<void(QPainter &)> &draw) {
@@ -270,7 +238,6 @@ private slots:
     void fullyTransparentMaskDrawsNothing()
     {
         const BlendModePainter painter(solid({8, 8}, 0), QPainter::CompositionMode_SourceOver, 0.0);
-        QVERIFY(painter.visibleParts().isEmpty());
         QCOMPARE(qAlpha(paintedBy(painter, {50, 50}).pixel(25, 25)), 0);
     }
 

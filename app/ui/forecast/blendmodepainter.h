@@ -6,9 +6,7 @@
 #include "maskpicture.h"
 
 #include <QImage>
-#include <QList>
 #include <QPainter>
-#include <QRect>
 #include <QRectF>
 #include <QSizeF>
 
@@ -27,9 +25,9 @@ public:
                      double verticalAmendment);
 
     /// Paints on `canvas` over an area of `size`, origin at the canvas's top left. Only draws the
-    /// picture it holds: nothing is read or decoded here. Under source-over, the parts of the
-    /// destination that only fully transparent mask pixels reach are left out: the same result,
-    /// without blending nothing over most of a zoomed chart.
+    /// picture it holds: nothing is read or decoded here. Under source-over only the mask's pieces
+    /// are drawn, each in its place: the same result, without blending nothing over most of the
+    /// chart.
     void paint(QPainter &canvas, const QSizeF &size) const;
 
     /// Whether a newly built painter draws differently from `old`.
@@ -43,15 +41,7 @@ public:
     [[nodiscard]] QPainter::CompositionMode blendMode() const { return m_blendMode; }
     [[nodiscard]] double verticalAmendment() const { return m_verticalAmendment; }
 
-    /// The rectangles of the mask, in its pixels, outside which it is fully transparent (a margin
-    /// of one pixel included, which smooth scaling reaches); empty for a fully transparent mask.
-    [[nodiscard]] QList<QRect> visibleParts() const;
-
 private:
-    /// Draws `pixels` stretched over `target`, where only the canvas rectangles `reach` can change.
-    static void draw(QPainter &canvas, const QRectF &target, const QImage &pixels,
-                     const QList<QRect> &reach);
-
     MaskPicture m_mask;
     QPainter::CompositionMode m_blendMode;
     double m_verticalAmendment;

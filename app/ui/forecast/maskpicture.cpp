@@ -3,7 +3,6 @@
 
 #include "maskpicture.h"
 
-#include <algorithm>
 #include <cstring>
 
 namespace nubeska {
@@ -68,11 +67,9 @@ private:
     QList<QRgb> m_table;
 };
 
-constexpr int tileSize = 16;
-
 /// `parts` of a picture of `bounds`, each grown by the pixel around it that smooth scaling reads
 /// beside its edge (within `bounds`); `bounds` alone when they would cover most of it, where
-/// leaving out the rest is not worth a drawing or a clip of its own.
+/// leaving out the rest is not worth a drawing of its own.
 QList<QRect> grownParts(QList<QRect> parts, const QRect &bounds)
 {
     qint64 area = 0;
@@ -83,58 +80,6 @@ QList<QRect> grownParts(QList<QRect> parts, const QRect &bounds)
     if (area * 4 > qint64(bounds.width()) * bounds.height() * 3)
         return {bounds};
     return parts;
-}
-
-bool tileHasAlpha(const QImage &image, const QRect &tile)
-{
-    for (int y = tile.top(); y <= tile.bottom(); ++y) {
-        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-        for (int x = tile.left(); x <= tile.right(); ++x) {
-            if (qAlpha(line[x]) != 0)
-                return true;
-        }
-    }
-    return false;
-}
-
-/// Where `image` (premultiplied ARGB) is not fully transparent, as few rectangles: runs of
-/// 16-pixel tiles along each row of tiles, runs of the same span in consecutive rows joined, and a
-/// margin of one pixel.
-QList<QRect> findVisibleParts(const QImage &image)
-{
-    const int columns = (image.width() + tileSize - 1) / tileSize;
-    QList<QRect> parts;
-    QList<QRect> open; // reaching down to the previous row of tiles
-    for (int top = 0; top < image.height(); top += tileSize) {
-        QList<QRect> next;
-        int runStart = -1;
-        // One step past the last tile, to end a run that reaches the right edge.
-        for (int column = 0; column <= columns; ++column) {
-            const int left = column * tileSize;
-            const bool visible =
-                column < columns &&
-                tileHasAlpha(image, QRect(left, top, tileSize, tileSize) & image.rect());
-            if (visible && runStart < 0)
-                runStart = left;
-            if (visible || runStart < 0)
-                continue;
-            QRect run = QRect(runStart, top, left - runStart, tileSize) & image.rect();
-            runStart = -1;
-            const auto above = std::find_if(open.begin(), open.end(), [&](const QRect &r) {
-                return r.left() == run.left() && r.right() == run.right();
-            });
-            if (above != open.end()) {
-                run.setTop(above->top());
-                open.erase(above);
-            }
-            next << run;
-        }
-        parts << open;
-        open = next;
-    }
-    parts << open;
-
-    return grownParts(std::move(parts), image.rect());
 }
 
 } // namespace
@@ -176,12 +121,9 @@ MaskPicture::MaskPicture(const QImage &picture)
     data->size = source.size();
     data->key = picture.cacheKey();
     for (const QRect &run : runs) {
-        Piece piece{run.topLeft(), pixels.part(run), {}};
+        Piece piece{run.topLeft(), pixels.part(run)};
         if (piece.pixels.isNull())
             return; // out of memory: no picture rather than one with holes
-        piece.visibleParts = findVisibleParts(piece.pixels);
-        for (QRect &part : piece.visibleParts)
-            part.translate(piece.origin);
         data->pieces << std::move(piece);
     }
     m_data = std::move(data);

@@ -28,9 +28,6 @@ public:
     {
         QPoint origin; ///< in the picture's pixels
         QImage pixels; ///< premultiplied ARGB
-        /// Rectangles of the piece, in the picture's pixels, outside which it is fully transparent
-        /// (with the pixel smooth scaling reads beside them); none for a fully transparent piece.
-        QList<QRect> visibleParts;
         [[nodiscard]] QRect rect() const { return {origin, pixels.size()}; }
     };
 
