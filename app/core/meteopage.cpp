@@ -4,6 +4,7 @@
 #include "meteopage.h"
 
 #include <limits>
+#include <vector>
 
 namespace nubeska::meteopage {
 
@@ -16,18 +17,52 @@ QString pageUrlTemplate(const QString &baseUrl)
 
 namespace {
 
-/// Replaces every `placeholder` in `text` by `value`, unless that would make the text longer than
-/// `maxLength`.
-bool replaceWithin(QString &text, const QString &placeholder, const QString &value,
-                   qsizetype maxLength)
+struct Substitution
 {
-    const qsizetype growth = value.size() - placeholder.size();
+    QString placeholder;
+    QString value;
+};
+
+/// How many times `placeholder` is replaced in `text`: QString::count also counts occurrences that
+/// overlap ("%row%row%" holds one to replace, not two).
+qsizetype replacements(const QString &text, const QString &placeholder)
+{
+    qsizetype count = 0;
+    for (qsizetype at = text.indexOf(placeholder); at >= 0;
+         at = text.indexOf(placeholder, at + placeholder.size()))
+        ++count;
+    return count;
+}
+
+/// How much shorter the text gets when the substitutions from `from` on are made: the bound is on
+/// the finished address, so a placeholder that grows may take the room that later ones give back.
+qsizetype laterShrinkage(const QString &text, const std::vector<Substitution> &substitutions,
+                         std::size_t from)
+{
+    qsizetype shrinkage = 0;
+    for (std::size_t i = from; i < substitutions.size(); ++i) {
+        const qsizetype saved = substitutions[i].placeholder.size() - substitutions[i].value.size();
+        if (saved > 0)
+            shrinkage += replacements(text, substitutions[i].placeholder) * saved;
+    }
+    return shrinkage;
+}
+
+/// Replaces every `placeholder` in `text` by `value`, unless that would make the text longer than
+/// `maxLength` + `slack`.
+bool replaceWithin(QString &text, const Substitution &substitution, qsizetype maxLength,
+                   qsizetype slack)
+{
+    const qsizetype growth = substitution.value.size() - substitution.placeholder.size();
     if (growth > 0) {
-        const qsizetype count = text.count(placeholder);
-        if (count > 0 && (text.size() > maxLength || count > (maxLength - text.size()) / growth))
+        const qsizetype count = replacements(text, substitution.placeholder);
+        const qsizetype room = slack > std::numeric_limits<qsizetype>::max() - maxLength
+                                   ? std::numeric_limits<qsizetype>::max()
+                                   : maxLength + slack;
+        if (count > 0 && (text.size() > room || count > (room - text.size()) / growth))
             return false;
     }
-    text.replace(placeholder, value);
+    text.replace(substitution.placeholder, substitution.value);
     return true;
 }
 
@@ -48,14 +83,20 @@ QString fillTemplate(QString urlTemplate, const TemplateValues &values, bool wit
 std::optional<QString> fillTemplateWithin(QString urlTemplate, const TemplateValues &values,
                                           bool withFdate, qsizetype maxLength)
 {
-    const bool filled =
-        replaceWithin(urlTemplate, QStringLiteral("%ntype%"), QStringLiteral("0u"), maxLength) &&
-        (!withFdate ||
-         replaceWithin(urlTemplate, QStringLiteral("%fdate%"), values.fdate, maxLength)) &&
-        replaceWithin(urlTemplate, QStringLiteral("%row%"), values.row, maxLength) &&
-        replaceWithin(urlTemplate, QStringLiteral("%col%"), values.col, maxLength) &&
-        replaceWithin(urlTemplate, QStringLiteral("%lang%"), QStringLiteral("en"), maxLength) &&
-        replaceWithin(urlTemplate, QStringLiteral("%dummy%"), values.dummy, maxLength);
+    std::vector<Substitution> substitutions{{QStringLiteral("%ntype%"), QStringLiteral("0u")}};
+    if (withFdate)
+        substitutions.push_back({QStringLiteral("%fdate%"), values.fdate});
+    substitutions.push_back({QStringLiteral("%row%"), values.row});
+    substitutions.push_back({QStringLiteral("%col%"), values.col});
+    substitutions.push_back({QStringLiteral("%lang%"), QStringLiteral("en")});
+    substitutions.push_back({QStringLiteral("%dummy%"), values.dummy});
+    bool filled = true;
+    for (std::size_t i = 0; filled && i < substitutions.size(); ++i) {
+        // Growing only needs the room that the placeholders still to come give back; what is
+        // made on the way stays within the bound and the template's own placeholders.
+        filled = replaceWithin(urlTemplate, substitutions[i], maxLength,
+                               laterShrinkage(urlTemplate, substitutions, i + 1));
+    }
     if (!filled || urlTemplate.size() > maxLength)
         return std::nullopt;
     return urlTemplate;

@@ -39,8 +39,9 @@ inline constexpr qsizetype maxUrlLength = qsizetype(8) * 1024;
 /// "%col%", "%lang%" by "en", and "%dummy%", by plain substitution without URL encoding.
 [[nodiscard]] QString fillTemplate(QString urlTemplate, const TemplateValues &values,
                                    bool withFdate);
-/// fillTemplate, unless the filled text would be longer than `maxLength`: nothing then, and no
-/// longer text is made on the way (a template may repeat a placeholder any number of times).
+/// fillTemplate, unless the filled text would be longer than `maxLength`: nothing then. The bound
+/// is on the finished text; on the way no text is made longer than it plus what the placeholders
+/// still to be replaced will give back (a template may repeat a placeholder any number of times).
 [[nodiscard]] std::optional<QString> fillTemplateWithin(QString urlTemplate,
                                                         const TemplateValues &values,
                                                         bool withFdate,

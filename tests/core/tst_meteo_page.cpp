@@ -78,6 +78,42 @@ private slots:
             << qsizetype(8 * 1024 * 1024) << "";
     }
 
+    // The bound is on the finished address: a stamp that grows %fdate% may take the room that the
+    // rows after it give back.
+    void anAddressThatFitsWhenFinishedIsBuilt_data()
+    {
+        QTest::addColumn<QString>("urlTemplate");
+        QTest::addColumn<qsizetype>("maxLength");
+        QTest::addColumn<bool>("built");
+        // A 9-digit stamp grows %fdate% by 2, each %row% ("7") shrinks by 4.
+        QTest::newRow("small, at the bound") << "%fdate%%row%%row%" << qsizetype(11) << true;
+        QTest::newRow("small, a character over") << "%fdate%%row%%row%" << qsizetype(10) << false;
+        // 800 stamps (7200) and 992 rows: 8192 when finished, 12160 after the stamps alone.
+        const QString atTheBound =
+            QStringLiteral("%fdate%").repeated(800) + QStringLiteral("%row%").repeated(992);
+        QTest::newRow("8192 when finished") << atTheBound << meteopage::maxUrlLength << true;
+        QTest::newRow("8193 when finished")
+            << atTheBound + QLatin1Char('x') << meteopage::maxUrlLength << false;
+        QTest::newRow("overlapping placeholders replaced once")
+            << "%fdate%fdate%" << qsizetype(15) << true;
+    }
+
+    void anAddressThatFitsWhenFinishedIsBuilt()
+    {
+        QFETCH(QString, urlTemplate);
+        QFETCH(qsizetype, maxLength);
+        QFETCH(bool, built);
+        const meteopage::TemplateValues values{
+            QStringLiteral("123456789"), QStringLiteral("7"), {}, {}};
+        const std::optional<QString> filled =
+            meteopage::fillTemplateWithin(urlTemplate, values, true, maxLength);
+        QCOMPARE(filled.has_value(), built);
+        if (filled) {
+            QCOMPARE(*filled, meteopage::fillTemplate(urlTemplate, values, true));
+            QCOMPARE_LE(filled->size(), maxLength);
+        }
+    }
+
     void filledAddressesStayWithinTheirBound()
     {
         QFETCH(QString, urlTemplate);
