@@ -66,7 +66,10 @@ QString escapeLogText(const QString &text)
 {
     const auto needsEscape = [](QChar c) {
         const char16_t u = c.unicode();
-        return u < 0x20 || (u >= 0x7f && u <= 0x9f) || u == 0x2028 || u == 0x2029;
+        // The bidirectional embeddings, overrides and isolates too: unescaped, a value could
+        // show a line in an order other than the one it was written in.
+        return u < 0x20 || (u >= 0x7f && u <= 0x9f) || u == 0x2028 || u == 0x2029 ||
+               (u >= 0x202a && u <= 0x202e) || (u >= 0x2066 && u <= 0x2069);
     };
     if (std::none_of(text.cbegin(), text.cend(), needsEscape))
         return text;

@@ -26,8 +26,9 @@ void debugPrintEx(const QString &message);
 void debugPrint(const QString &line);
 
 /// `text` with every control character written as an escape: "\n", "\r", "\t", "\0", other
-/// C0 characters and DEL as "\x1b" and the like, C1 controls and the Unicode line and
-/// paragraph separators as "\u0085" and the like. Any other text is returned unchanged.
+/// C0 characters and DEL as "\x1b" and the like, C1 controls, the Unicode line and paragraph
+/// separators and the bidirectional controls (U+202A–U+202E, U+2066–U+2069) as "\u0085" and
+/// the like. Any other text is returned unchanged.
 [[nodiscard]] QString escapeLogText(const QString &text);
 
 /// Tests observe the log through this hook; the line still goes to standard output.

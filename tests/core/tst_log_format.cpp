@@ -69,6 +69,17 @@ private slots:
         QTest::newRow("next line and the Unicode line separators")
             << (QStringLiteral("a") + QChar(0x85) + QChar(0x2028) + QChar(0x2029))
             << QStringLiteral("a\\u0085\\u2028\\u2029");
+        QTest::newRow("bidirectional embeddings and overrides, at both ends")
+            << (QChar(0x202a) + QStringLiteral("a") + QChar(0x202b) + QChar(0x202c) +
+                QChar(0x202d) + QStringLiteral("b") + QChar(0x202e))
+            << QStringLiteral("\\u202aa\\u202b\\u202c\\u202db\\u202e");
+        QTest::newRow("bidirectional isolates")
+            << (QStringLiteral("Брест") + QChar(0x2066) + QChar(0x2067) + QChar(0x2068) +
+                QChar(0x2069))
+            << QStringLiteral("Брест\\u2066\\u2067\\u2068\\u2069");
+        QTest::newRow("the characters beside the ranges are written as they are")
+            << (QStringLiteral("a") + QChar(0x200e) + QChar(0x202f) + QChar(0x206a))
+            << (QStringLiteral("a") + QChar(0x200e) + QChar(0x202f) + QChar(0x206a));
     }
 
     void controlCharactersAreWrittenEscaped()
