@@ -3,7 +3,10 @@
 
 #pragma once
 
+#include "citycatalogue.h"
 #include "preferencesstore.h"
+
+#include <optional>
 
 namespace nubeska {
 
@@ -11,17 +14,26 @@ namespace nubeska {
 [[nodiscard]] PreferenceValues preferencesFromState();
 
 /// `current` with what the store holds laid over it: each of id, city, row, col and adv that the
-/// store holds replaces the current value, an absent one (or one of the wrong type) keeps it; the
-/// favourites are always the stored ones (none when the store holds none).
+/// store holds replaces the current value, an absent one keeps it; the favourites are always the
+/// stored ones (none when the store holds none). The city is a whole: when any of id, city, row
+/// and col was refused, none of the four is taken from the store, and they become the record of
+/// `cities` that the stored id names, or stay the current ones when it names none.
 [[nodiscard]] PreferenceValues preferencesAfterRead(PreferenceValues current,
-                                                    const StoredPreferences &stored);
+                                                    const StoredPreferences &stored,
+                                                    const QList<CityRecord> &cities = {});
+
+/// The warning line of a stored city dropped whole, naming the refused keys and the city `taken`
+/// instead; nothing when no part of the city was refused.
+[[nodiscard]] std::optional<QString> storedCityWarning(const StoredPreferences &stored,
+                                                       const PreferenceValues &taken);
 
 /// Puts `values` into the application state.
 void applyPreferences(const PreferenceValues &values);
 
-/// The read at start: a warning for each stored value of the wrong type, the stored values taken
-/// into the application state, the load line, the preferences marked as read, and the city id
-/// resolved if the city list is there already.
+/// The read at start: a warning for each stored value of the wrong type (and one for a city
+/// dropped whole, which falls back to the city its id names in the shipped list, or to the
+/// default one), the stored values taken into the application state, the load line, the preferences
+/// marked as read, and the city id resolved if the city list is there already.
 void loadPreferencesIntoState(const PreferencesStore &store);
 
 /// The save: the application state's values written to `store`, then the save line.

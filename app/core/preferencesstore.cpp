@@ -66,26 +66,16 @@ std::optional<QString> asGridNumber(const QVariant &v)
     return text;
 }
 
-/// JSON numbers are doubles; only whole numbers that an id can hold exactly are ids.
-bool isId(double number)
-{
-    constexpr double exactLimit = 9007199254740992.0; // 2^53
-    return std::trunc(number) == number && std::abs(number) <= exactLimit;
-}
-
-/// An entry of a list that is no JSON: an optional minus and decimal digits.
+/// An entry of a list that is no JSON, judged as the same entry in a valid list is: an exact whole
+/// number is an id (so an id above 2^53 is kept either way).
 std::optional<qint64> plainId(QStringView entry)
 {
-    const QStringView digits = entry.startsWith(u'-') ? entry.sliced(1) : entry;
-    // More digits than 2^53 has can be no id.
-    if (digits.isEmpty() || digits.size() > 16)
+    QJsonParseError error{};
+    const QJsonDocument doc =
+        QJsonDocument::fromJson(QByteArray("[") + entry.toUtf8() + ']', &error);
+    if (error.error != QJsonParseError::NoError || !doc.isArray() || doc.array().size() != 1)
         return std::nullopt;
-    for (const QChar c : digits) {
-        if (c < u'0' || c > u'9')
-            return std::nullopt;
-    }
-    const qint64 value = entry.toLongLong();
-    return isId(double(value)) ? std::optional(value) : std::nullopt;
+    return jsontext::wholeNumber(doc.array().at(0));
 }
 
 std::optional<qint64> asInteger(const QVariant &v)

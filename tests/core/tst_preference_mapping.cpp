@@ -19,6 +19,19 @@ namespace {
 const PreferenceValues defaults{
     1, QStringLiteral("Калининград (РФ)"), QStringLiteral("339"), QStringLiteral("241"), false, {}};
 
+/// Two records of the city list's form, as the shipped list holds them.
+QList<CityRecord> shippedList()
+{
+    return {
+        CityRecord{1,
+                   QStringLiteral("Калининград (РФ)"),
+                   QStringLiteral("339"),
+                   QStringLiteral("241"),
+                   {}},
+        CityRecord{
+            18, QStringLiteral("Брест (РБ)"), QStringLiteral("407"), QStringLiteral("295"), {}}};
+}
+
 } // namespace
 
 // Beside the type, where QCOMPARE finds them.
@@ -134,16 +147,106 @@ private slots:
         QVERIFY(!prefsLoaded);
         loadPreferencesIntoState(store);
         QVERIFY(prefsLoaded);
+        // The column is no grid number: the stored city goes whole, and with no id the default
+        // city stays whole.
         QCOMPARE(preferencesFromState(), (PreferenceValues{1,
-                                                           QStringLiteral("Брест (РБ)"),
-                                                           QStringLiteral("407"),
-                                                           QStringLiteral("241"), // no grid number
+                                                           QStringLiteral("Калининград (РФ)"),
+                                                           QStringLiteral("339"),
+                                                           QStringLiteral("241"),
                                                            false,
                                                            {3, 17}}));
         QCOMPARE(m_log, (QStringList{PreferencesStore::invalidValueMessage(QStringLiteral("col")),
                                      PreferencesStore::invalidValueMessage(QStringLiteral("adv")),
+                                     "-> WARNING: The stored city is dropped whole (col refused); "
+                                     "the city is Калининград (РФ), id: 1, row: 339, col: 241",
                                      "-> _loadPreferences(): null, Брест (РБ), 407, null, null, "
                                      "[3, 17]"}));
+    }
+
+    void aStoredCityWithARefusedPartIsDroppedWhole_data()
+    {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<PreferenceValues>("expected");
+        QTest::addColumn<QString>("refused");
+        const QList<CityRecord> cities = shippedList();
+        const auto city = [](const CityRecord &r) {
+            return PreferenceValues{r.id, r.name, r.row, r.col, false, {}};
+        };
+        QTest::newRow("an empty row, an id the list names")
+            << QByteArray("id=18\ncity=Минск (РБ)\nrow=\ncol=295\n") << city(cities.at(1)) << "row";
+        QTest::newRow("a five-digit column, an id the list names")
+            << QByteArray("id=18\ncity=Минск (РБ)\nrow=400\ncol=12345\n") << city(cities.at(1))
+            << "col";
+        QTest::newRow("an empty row, an id the list does not name")
+            << QByteArray("id=999999\ncity=Минск (РБ)\nrow=\ncol=295\n") << defaults << "row";
+        QTest::newRow("an empty row, no id")
+            << QByteArray("city=Минск (РБ)\nrow=\ncol=295\n") << defaults << "row";
+        QTest::newRow("a refused id, a sound city")
+            << QByteArray("id=x\ncity=Брест (РБ)\nrow=407\ncol=295\n") << defaults << "id";
+        QTest::newRow("a name too long to be one, an id the list names")
+            << "id=18\ncity=" + QByteArray(5000, 'a') + "\nrow=407\ncol=295\n"
+            << city(cities.at(1)) << "city";
+        QTest::newRow("every part sound is taken as stored")
+            << QByteArray("id=999999\ncity=Минск (РБ)\nrow=400\ncol=290\n")
+            << PreferenceValues{999999,
+                                QStringLiteral("Минск (РБ)"),
+                                QStringLiteral("400"),
+                                QStringLiteral("290"),
+                                false,
+                                {}}
+            << "";
+    }
+
+    void aStoredCityWithARefusedPartIsDroppedWhole()
+    {
+        QFETCH(QByteArray, ini);
+        QFETCH(PreferenceValues, expected);
+        QFETCH(QString, refused);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("prefs.conf"));
+        testsupport::writeFile(path, ini);
+        const StoredPreferences stored = PreferencesStore(path).read();
+        const PreferenceValues taken = preferencesAfterRead(defaults, stored, shippedList());
+        QCOMPARE(taken, expected);
+        const std::optional<QString> warning = storedCityWarning(stored, taken);
+        QCOMPARE(warning.has_value(), !refused.isEmpty());
+        if (warning) {
+            QCOMPARE(*warning, QStringLiteral("-> WARNING: The stored city is dropped whole (%1 "
+                                              "refused); the city is %2, id: %3, row: %4, col: %5")
+                                   .arg(refused, expected.city, QString::number(expected.id),
+                                        expected.row, expected.col));
+        }
+    }
+
+    // An entry of the favourites is an id or not by itself, whatever the rest of its list is.
+    void aFavoriteIdIsJudgedAloneWhateverItsList_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("small") << "17" << true;
+        QTest::newRow("2^53 + 1") << "9007199254740993" << true;
+        QTest::newRow("negative, below -2^53") << "-9007199254740993" << true;
+        QTest::newRow("the largest id") << "9223372036854775807" << true;
+        QTest::newRow("beyond the largest id") << "9223372036854775808" << false;
+        QTest::newRow("a whole number written as a fraction") << "18.0" << true;
+        QTest::newRow("a fraction") << "1.5" << false;
+        QTest::newRow("a word") << "abc" << false;
+    }
+
+    void aFavoriteIdIsJudgedAloneWhateverItsList()
+    {
+        QFETCH(QString, entry);
+        QFETCH(bool, kept);
+        for (const QString &list : {QStringLiteral("[%1]"), QStringLiteral("[%1, 5]"),
+                                    QStringLiteral("[%1, 5, x]"), QStringLiteral("[x, %1,]")}) {
+            const std::optional<FavoriteList> read =
+                PreferencesStore::decodeFavoriteList(list.arg(entry));
+            QVERIFY(read);
+            const QList<qint64> others = list.contains(u'5') ? QList<qint64>{5} : QList<qint64>{};
+            QCOMPARE(read->ids.size(), others.size() + (kept ? 1 : 0));
+            if (kept)
+                QCOMPARE(QString::number(read->ids.constFirst()), entry.section(u'.', 0, 0));
+        }
     }
 
     void saveWritesTheStateAndLogs()
