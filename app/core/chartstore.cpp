@@ -4,12 +4,14 @@
 #include "chartstore.h"
 
 #include "displaypicture.h"
+#include "global.h"
 #include "imageex.h"
 #include "smallfile.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -48,9 +50,26 @@ bool isEntryName(QStringView name)
     return dash >= 0 && isNumber(numbers.left(dash)) && isNumber(numbers.mid(dash + 1));
 }
 
-bool isTemporaryName(const QString &name)
+bool isDigits(QStringView text)
 {
-    return name.startsWith(QLatin1Char('.')) && name.endsWith(QStringLiteral(".tmp"));
+    return !text.isEmpty() &&
+           std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+/// Whether `name` is one of the store's own temporary files: "." + an entry's name + "." + the
+/// writer's process id + "-" + a counter + ".tmp". Other hidden files are not ours.
+bool isTemporaryName(QStringView name)
+{
+    const QLatin1String suffix(".tmp");
+    if (!name.startsWith(u'.') || !name.endsWith(suffix))
+        return false;
+    const QStringView middle = name.sliced(1).chopped(suffix.size());
+    const qsizetype dash = middle.lastIndexOf(u'-');
+    if (dash < 0 || !isDigits(middle.sliced(dash + 1)))
+        return false;
+    const qsizetype dot = middle.left(dash).lastIndexOf(u'.');
+    return dot >= 0 && isDigits(middle.sliced(dot + 1, dash - dot - 1)) &&
+           isEntryName(middle.left(dot));
 }
 
 QByteArray localPath(const QString &path)
@@ -167,6 +186,22 @@ std::optional<std::pair<Head, qsizetype>> parseHead(const QByteArray &data)
     return std::pair(head, end + 2);
 }
 
+/// Why the folder at `path` is none the store may act in: a symbolic link, no folder, or
+/// another user's. Nothing when it is a folder of the user's, or when nothing is there yet.
+std::optional<QString> foreignFolder(const QString &path)
+{
+    struct stat status = {};
+    if (::lstat(localPath(path).constData(), &status) != 0)
+        return errno == ENOENT ? std::nullopt : std::optional(QStringLiteral("cannot be examined"));
+    if (S_ISLNK(status.st_mode))
+        return QStringLiteral("is a symbolic link");
+    if (!S_ISDIR(status.st_mode))
+        return QStringLiteral("is not a folder");
+    if (status.st_uid != ::geteuid())
+        return QStringLiteral("is not owned by the user");
+    return std::nullopt;
+}
+
 } // namespace
 
 ChartStore::ChartStore(QString directory)
@@ -214,10 +249,21 @@ bool ChartStore::put(const StoredChart &chart)
     if (png.isEmpty() || head.size() + png.size() > maxEntryBytes)
         return false;
 
-    if (!QDir().mkpath(m_directory))
+    if (!isUsable() || !QDir().mkpath(m_directory) || !isUsable())
         return false;
-    // Pictures of where the user looks at the weather are the user's alone.
-    (void)::chmod(localPath(m_directory).constData(), 0700);
+    // Pictures of where the user looks at the weather are the user's alone. The folder is
+    // opened without following a link, so only the store's own folder is ever changed.
+    const int folder =
+        ::open(localPath(m_directory).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (folder < 0)
+        return false;
+    struct stat folderStatus = {};
+    const bool ours = ::fstat(folder, &folderStatus) == 0 && folderStatus.st_uid == ::geteuid();
+    if (ours && (folderStatus.st_mode & 07777) != 0700)
+        (void)::fchmod(folder, 0700);
+    (void)::close(folder);
+    if (!ours)
+        return false;
 
     static std::atomic<quint32> counter{0};
     const QString name = entryName(chart.row, chart.col);
@@ -243,8 +289,34 @@ bool ChartStore::put(const StoredChart &chart)
     return true;
 }
 
+bool ChartStore::isUsable()
+{
+    const std::lock_guard lock(m_usableMutex);
+    if (!m_usable)
+        return false;
+    // The folder above is judged too where the store keeps its own folders, under the cache;
+    // a folder given elsewhere sits in whatever folder holds it.
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    const QString parent = QFileInfo(m_directory).path();
+    QStringList folders{m_directory};
+    if (!cache.isEmpty() && parent.startsWith(cache + QLatin1Char('/')))
+        folders.append(parent);
+    for (const QString &folder : std::as_const(folders)) {
+        if (const std::optional<QString> reason = foreignFolder(folder)) {
+            m_usable = false;
+            debugPrintEx(QStringLiteral("-> WARNING: The chart store is not used this session: "
+                                        "%1 %2")
+                             .arg(folder, *reason));
+            return false;
+        }
+    }
+    return true;
+}
+
 void ChartStore::putLater(StoredChart chart)
 {
+    if (!isUsable())
+        return;
     m_writer.start([this, chart = std::move(chart)] { (void)put(chart); });
 }
 
@@ -255,7 +327,7 @@ void ChartStore::waitForWrites()
 
 std::optional<StoredChart> ChartStore::get(int row, int col)
 {
-    if (row < 0 || row > maxGridNumber || col < 0 || col > maxGridNumber)
+    if (row < 0 || row > maxGridNumber || col < 0 || col > maxGridNumber || !isUsable())
         return std::nullopt;
     const QString path = m_directory + QLatin1Char('/') + entryName(row, col);
     const SmallFileRead file = readSmallFile(path, maxEntryBytes);

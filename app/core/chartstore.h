@@ -7,6 +7,7 @@
 #include <QString>
 #include <QThreadPool>
 
+#include <mutex>
 #include <optional>
 
 namespace nubeska {
@@ -36,6 +37,11 @@ struct StoredChart
 /// download may be, or fails any check counts as absent and is removed. Files are opened without
 /// following links and without waiting for a writer, so nothing placed in the folder hangs a
 /// read.
+///
+/// The store acts only in a folder of its own: when its folder, or the folder above it under the
+/// cache, is a symbolic link, no folder or another user's, the store is not used for the rest of
+/// the session (one warning line), so nothing in a link's target is ever changed, written or
+/// removed. Of the hidden files it removes only its own stale temporary ones.
 ///
 /// The store holds at most `maxEntries` files and `maxTotalBytes` together; the least recently
 /// used (written or shown) go first.
@@ -80,8 +86,13 @@ public:
 
 private:
     void trim(const QString &keep);
+    /// Whether the folder is still the store's own to act in; the first time it is not, the
+    /// warning is written and the store is unused from then on.
+    bool isUsable();
 
     QString m_directory;
+    std::mutex m_usableMutex;
+    bool m_usable = true;
     QThreadPool m_writer;
 };
 

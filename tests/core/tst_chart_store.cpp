@@ -5,6 +5,7 @@
 #include "core/chartfreshness.h"
 #include "core/chartstore.h"
 #include "core/displaypicture.h"
+#include "core/global.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -14,6 +15,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -378,6 +380,118 @@ private slots:
                          name.endsWith(QStringLiteral(".tmp")),
                      qPrintable(name));
         }
+    }
+
+    // A folder the store does not own is left as it is: nothing written, chmodded or removed in
+    // it, and the store tells once that it is not used.
+    void actsOnlyInAFolderOfItsOwn_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("the charts folder is a link to another folder") << "charts link";
+        QTest::newRow("the folder above, under the cache, is a link") << "parent link";
+        QTest::newRow("the charts folder is a file") << "charts file";
+    }
+
+    void actsOnlyInAFolderOfItsOwn()
+    {
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        const QByteArray savedCache = qgetenv("XDG_CACHE_HOME");
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(dir.filePath(QStringLiteral("cache"))));
+        const auto restoreCache = qScopeGuard([&savedCache] {
+            if (savedCache.isNull())
+                qunsetenv("XDG_CACHE_HOME");
+            else
+                qputenv("XDG_CACHE_HOME", savedCache);
+        });
+        QStringList log;
+        setLogObserver([&log](const QString &line) { log << line; });
+        const auto stopLog = qScopeGuard([] { setLogObserver({}); });
+
+        // The other folder: a note, a hidden temporary file of someone else's, a stale file of
+        // the store's own pattern, and more charts than the store keeps.
+        const QString elsewhere = dir.filePath(QStringLiteral("elsewhere"));
+        QVERIFY(QDir().mkpath(elsewhere));
+        QVERIFY(QFile::setPermissions(
+            elsewhere, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                           QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
+        writeFile(elsewhere + QStringLiteral("/.notes.tmp"), "two lines\nof notes\n");
+        setUsed(elsewhere + QStringLiteral("/.notes.tmp"), 3600);
+        writeFile(elsewhere + QStringLiteral("/.1-1.chart.99-0.tmp"), "cut short");
+        setUsed(elsewhere + QStringLiteral("/.1-1.chart.99-0.tmp"), 3600);
+        for (int i = 0; i < 40; ++i)
+            writeFile(elsewhere + QLatin1Char('/') + ChartStore::entryName(i, 0), "not a chart");
+        const auto snapshot = [&elsewhere] {
+            QStringList files;
+            const QDir folder(elsewhere);
+            for (const QFileInfo &info : folder.entryInfoList(
+                     QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                     QDir::Name)) {
+                files << info.fileName() + QLatin1Char(' ') + QString::number(info.size()) +
+                             QLatin1Char(' ') +
+                             QString::number(info.lastModified().toMSecsSinceEpoch());
+            }
+            struct stat status = {};
+            (void)::stat(QFile::encodeName(elsewhere).constData(), &status);
+            files << QString::number(status.st_mode & 07777, 8);
+            return files;
+        };
+        const QStringList before = snapshot();
+
+        const QString nubeska = dir.filePath(QStringLiteral("cache/brannik/nubeska"));
+        const QString charts = nubeska + QStringLiteral("/charts");
+        if (kind == QLatin1String("charts link")) {
+            QVERIFY(QDir().mkpath(nubeska));
+            QVERIFY(QFile::link(elsewhere, charts));
+        } else if (kind == QLatin1String("parent link")) {
+            QVERIFY(QDir().mkpath(elsewhere + QStringLiteral("/charts")));
+            QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("cache/brannik"))));
+            QVERIFY(QFile::link(elsewhere, nubeska));
+        } else {
+            QVERIFY(QDir().mkpath(nubeska));
+            writeFile(charts, "a file");
+        }
+        const QStringList beforeRun = snapshot();
+        if (kind != QLatin1String("parent link"))
+            QCOMPARE(beforeRun, before);
+
+        ChartStore store;
+        QCOMPARE(store.directory(), charts);
+        QVERIFY(!store.get(0, 0));
+        QVERIFY(!store.put(chartstoretest::chartFor(339, 241, 1)));
+        store.putLater(chartstoretest::chartFor(340, 241, 2));
+        store.waitForWrites();
+        QVERIFY(!store.get(339, 241));
+
+        QCOMPARE(snapshot(), beforeRun);
+        const QString folder = kind == QLatin1String("parent link") ? nubeska : charts;
+        const QString reason = kind == QLatin1String("charts file")
+                                   ? QStringLiteral("is not a folder")
+                                   : QStringLiteral("is a symbolic link");
+        QCOMPARE(log.size(), 1);
+        QVERIFY2(log.first().endsWith(
+                     QStringLiteral("] -> WARNING: The chart store is not used this session: ") +
+                     folder + QLatin1Char(' ') + reason),
+                 qPrintable(log.first()));
+    }
+
+    // In its own folder the store removes its own stale temporary files and no other hidden one.
+    void removesOnlyItsOwnStaleTemporaryFiles()
+    {
+        QTemporaryDir dir;
+        const QStringList others{QStringLiteral(".notes.tmp"), QStringLiteral(".1-1.chart.tmp"),
+                                 QStringLiteral(".x-1.chart.5-0.tmp"),
+                                 QStringLiteral(".1-1.chart.5-0.tmp.keep")};
+        const QString own = QStringLiteral(".1-1.chart.12345-7.tmp");
+        for (const QString &name : others + QStringList{own}) {
+            writeFile(dir.filePath(name), "something");
+            setUsed(dir.filePath(name), 3600);
+        }
+        ChartStore store(dir.path());
+        QVERIFY(store.put(chartstoretest::chartFor(2, 2, 0)));
+        for (const QString &name : others)
+            QVERIFY2(exists(dir.filePath(name)), qPrintable(name));
+        QVERIFY(!exists(dir.filePath(own)));
     }
 
     void freshnessTexts_data()
