@@ -221,7 +221,7 @@ void PreferencesStore::write(const PreferenceValues &values)
     set(keyCol, values.col);
     set(keyAdv, boolText(values.adv));
     set(keyFavorites, encodeFavorites(values.favorites));
-    (void)replaceSmallFile(m_fileName, initext::write(entries), maxFileSize);
+    (void)replaceSmallFile(m_fileName, initext::write(entries));
 }
 
 QString PreferencesStore::loadLogMessage(const StoredPreferences &stored)

@@ -97,15 +97,16 @@ SmallFileRead readSmallFile(const QString &path, qint64 maxBytes)
     return result;
 }
 
-bool replaceSmallFile(const QString &path, const QByteArray &contents, qint64 maxBytes)
+bool replaceSmallFile(const QString &path, const QByteArray &contents)
 {
     const QByteArray native = QFile::encodeName(path);
     struct stat existing
     {
     };
     if (::lstat(native.constData(), &existing) == 0) {
-        const bool ours = S_ISLNK(existing.st_mode) ||
-                          (S_ISREG(existing.st_mode) && existing.st_size <= maxBytes);
+        // A regular file at our path is ours whatever its size: one too large to be read is
+        // replaced all the more, or nothing would ever be saved there again.
+        const bool ours = S_ISLNK(existing.st_mode) || S_ISREG(existing.st_mode);
         if (!ours)
             return false;
     } else if (errno != ENOENT) {

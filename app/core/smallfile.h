@@ -35,9 +35,9 @@ struct SmallFileRead
 
 /// Puts `contents` in place of `path` by renaming a new file (readable by the user alone) over
 /// it: a reader never sees half a file, and a symbolic link at `path` is replaced itself instead
-/// of having its target overwritten. Anything at `path` that is neither a link nor a regular file
-/// of at most `maxBytes` is not ours and is left alone. The folder is made when missing; false
-/// when nothing was written.
-bool replaceSmallFile(const QString &path, const QByteArray &contents, qint64 maxBytes);
+/// of having its target overwritten. A regular file is replaced whatever its size; anything else
+/// at `path` (a FIFO, a folder, a device) is not ours and is left alone. The folder is made when
+/// missing; false when nothing was written.
+bool replaceSmallFile(const QString &path, const QByteArray &contents);
 
 } // namespace nubeska

@@ -142,7 +142,8 @@ private slots:
         QTest::newRow("exactly at the bound") << "at the bound" << true;
         QTest::newRow("link to a file, replaced itself") << "link to a file" << true;
         QTest::newRow("dangling link") << "dangling link" << true;
-        QTest::newRow("a byte over the bound") << "over the bound" << false;
+        // Too large to be read, but a regular file at our path: ours to replace.
+        QTest::newRow("a byte over the bound") << "over the bound" << true;
         QTest::newRow("FIFO") << "fifo" << false;
         QTest::newRow("directory") << "directory" << false;
     }
@@ -157,7 +158,7 @@ private slots:
         const mode_t before = kindOf(path);
         const QByteArray target = contentsOf(elsewhere);
 
-        QCOMPARE(replaceSmallFile(path, "new\n", bound), replaced);
+        QCOMPARE(replaceSmallFile(path, "new\n"), replaced);
         if (replaced) {
             QCOMPARE(kindOf(path), mode_t(S_IFREG));
             QCOMPARE(contentsOf(path), QByteArray("new\n"));
@@ -175,7 +176,7 @@ private slots:
     void theFolderIsMadeWhenMissing()
     {
         const QString path = m_dir.filePath(QStringLiteral("made/for/it"));
-        QVERIFY(replaceSmallFile(path, "x=1\n", bound));
+        QVERIFY(replaceSmallFile(path, "x=1\n"));
         QCOMPARE(readSmallFile(path, bound).bytes, QByteArray("x=1\n"));
     }
 };

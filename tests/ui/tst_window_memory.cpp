@@ -276,7 +276,9 @@ private slots:
         QTest::addColumn<bool>("replacedOnSave"); // by a regular file with the window's place
         QTest::newRow("FIFO") << "fifo" << false;
         QTest::newRow("directory") << "directory" << false;
-        QTest::newRow("file of 64 KiB and a byte") << "huge" << false;
+        // Too large to be read, but our own regular file: replaced, or the place would never be
+        // saved again.
+        QTest::newRow("file of 64 KiB and a byte") << "huge" << true;
         QTest::newRow("link to a FIFO") << "link to fifo" << true;
         QTest::newRow("dangling link") << "dangling link" << true;
     }

@@ -156,7 +156,7 @@ void WindowMemory::save() const
     set(keyHeight, QString::number(geometry.height()));
     set(keyMaximized, maximized ? QStringLiteral("true") : QStringLiteral("false"));
     // A write that fails goes unnoticed: the window opens at its first place next time.
-    (void)replaceSmallFile(m_file, initext::write(entries), maxFileSize);
+    (void)replaceSmallFile(m_file, initext::write(entries));
 }
 
 bool WindowMemory::eventFilter(QObject *watched, QEvent *event)

@@ -31,8 +31,8 @@ struct WindowPlacement
 /// `maxFileSize` bytes, as INI text (initext, like the preference file), and every value is
 /// brought within `maxCoordinate` before use. It is written whole by replaceSmallFile(), into a
 /// new file that then takes the old one's name, so a symbolic link in its place is replaced,
-/// never written through; anything else in its place (a FIFO, a directory, a device, a file too
-/// large to be ours) is left alone.
+/// never written through, and a regular file too large to be read is replaced like any other;
+/// anything else in its place (a FIFO, a directory, a device) is left alone.
 class WindowMemory : public QObject
 {
     Q_OBJECT
