@@ -126,14 +126,25 @@ QString configDocumentUrl(const QString &baseUrl)
 
 QFuture<QString> loadJSONData(const QString &baseUrl)
 {
+    return loadJSONData(baseUrl, RequestGroup());
+}
+
+QFuture<QString> loadJSONData(const QString &baseUrl, const RequestGroup &group)
+{
     const QString base =
         baseUrl.isEmpty() ? QString::fromUtf8(buildsettings::configBaseUrl) : baseUrl;
-    return httpGet(QUrl(configDocumentUrl(base)))
+    return httpGet(QUrl(configDocumentUrl(base)), group)
         .then([](const HttpResponse &response) {
             return response.statusCode == 200 ? QString::fromUtf8(response.body)
                                               : QStringLiteral("{}");
         })
-        .onFailed([] { return QStringLiteral("{}"); });
+        .onFailed([group] {
+            // A cancelled fetch has nobody left to take a document: it stays a cancel, or "{}"
+            // would be acted on while the application goes.
+            if (group.isCancelled())
+                throw RequestCancelled();
+            return QStringLiteral("{}");
+        });
 }
 
 QFuture<void> openUri(const QUrl &uri)

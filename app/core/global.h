@@ -12,6 +12,8 @@
 
 namespace nubeska {
 
+class RequestGroup;
+
 /// The log line for `message` written at `micros` microseconds since the Unix epoch, in local
 /// time: "[2025-03-01 09:05:03.042017] abc"; the microsecond digits are left out when they are 0.
 [[nodiscard]] QString formatLogLine(qint64 micros, const QString &message);
@@ -41,6 +43,9 @@ void setLogObserver(LogObserver observer);
 /// The remote configuration document's text: the body on status 200, "{}" on anything else.
 /// Never fails. `baseUrl` defaults to the configuration server of the build settings.
 [[nodiscard]] QFuture<QString> loadJSONData(const QString &baseUrl = {});
+/// loadJSONData() as one of `group`'s requests: when the group is cancelled before the document
+/// is in, the future fails with RequestCancelled instead, so nothing acts on it.
+[[nodiscard]] QFuture<QString> loadJSONData(const QString &baseUrl, const RequestGroup &group);
 
 /// The failure of opening a link: "Could not launch " + the address.
 class LaunchError : public QException

@@ -33,6 +33,13 @@ MyApp::MyApp(Options options, QWidget *parent)
     new DesktopShortcuts(this, m_home->state());
 }
 
+MyApp::~MyApp()
+{
+    // Before the home page and the frame go: a cancelled configuration fetch ends at once as a
+    // cancel, which its continuations pass on without acting; the home page's runs end with it.
+    m_requests.cancel();
+}
+
 void MyApp::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
@@ -41,8 +48,11 @@ void MyApp::resizeEvent(QResizeEvent *event)
 
 void MyApp::loadRemoteConfiguration(const QString &baseUrl)
 {
-    // The frame lives for the whole run; the weak hold only matters to tests that end it early.
-    loadJSONData(baseUrl).then([frame = QPointer(this)](const QString &text) {
+    // The fetch is cancelled when the frame goes (a cancel never reaches this continuation); the
+    // weak hold covers the turns between the document and the package information.
+    loadJSONData(baseUrl, m_requests).then([frame = QPointer(this)](const QString &text) {
+        if (!frame)
+            return;
         remoteconfig::acceptIntoState(text);
         PackageInfo::fromPlatform().then([frame](const PackageInfo &info) {
             if (!frame)

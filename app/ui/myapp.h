@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/buildsettings.h"
+#include "core/httpclient.h"
 #include "home/myhomepagestate.h"
 
 #include <QWidget>
@@ -28,6 +29,8 @@ public:
     static inline const QString title = QString::fromUtf8(buildsettings::appTitle);
 
     explicit MyApp(Options options = {}, QWidget *parent = nullptr);
+    /// Cancels the fetches of its own still under way before anything they would touch goes.
+    ~MyApp() override;
 
     [[nodiscard]] MyHomePage *homePage() const { return m_home; }
 
@@ -41,6 +44,9 @@ private:
     void loadRemoteConfiguration(const QString &baseUrl);
 
     MyHomePage *m_home;
+    /// The configuration fetch: cancelled when the frame goes, so none of its continuations
+    /// runs during teardown.
+    RequestGroup m_requests;
 };
 
 } // namespace nubeska

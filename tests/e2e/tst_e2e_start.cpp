@@ -166,6 +166,45 @@ private slots:
         QVERIFY(stops(standin));
     }
 
+    // SIGTERM while the configuration, the page or the chart hangs: the requests end before the
+    // application does, and it exits with status 0 (under the sanitizers, no memory error).
+    void terminatingWhileAFetchHangsExitsCleanly_data()
+    {
+        QTest::addColumn<QString>("hanging");
+        QTest::addColumn<QString>("inFlight"); // a log line written once the request is out
+        QTest::newRow("configuration") << "config"
+                                       << R"(-> _loadPreferences\(\): )";
+        QTest::newRow("page") << "page"
+                              << R"(-> getPage\(mainpage\): )";
+        QTest::newRow("chart") << "chart"
+                               << R"(-> getImage\(forecast\): )";
+    }
+
+    void terminatingWhileAFetchHangsExitsCleanly()
+    {
+        QFETCH(QString, hanging);
+        QFETCH(QString, inFlight);
+        if (const auto taken = portTaken())
+            QFAIL(qPrintable(*taken));
+        QProcess standin;
+        LineReader standinOut(standin);
+        const auto failed =
+            startStandIn(standin, standinOut,
+                         {QStringLiteral("--%1-fault").arg(hanging), QStringLiteral("hang")});
+        QVERIFY2(!failed, qPrintable(failed.value_or(QString())));
+
+        QTemporaryDir home;
+        QProcess app;
+        startApp(app, home.filePath(QStringLiteral("config")));
+        QVERIFY(app.waitForStarted());
+        LineReader out(app);
+        // The configuration is asked for before the preferences are read; it hangs from then on.
+        QVERIFY2(out.waitFor(logLine(inFlight), 30000), qPrintable(out.all()));
+        QVERIFY2(terminatesCleanly(app),
+                 qPrintable(out.all() + QString::fromUtf8(app.readAllStandardError())));
+        QVERIFY(stops(standin));
+    }
+
     void aMissingFacilityIsReportedAndTheStartGoesOn()
     {
         // A configuration folder below a plain file can never be created.

@@ -15,6 +15,7 @@
 #include "toolkit/nextframe.h"
 #include "toolkit/scaffold.h"
 
+#include <QAbstractSocket>
 #include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -33,6 +34,7 @@ using standin::Endpoint;
 using standin::Fault;
 
 Q_DECLARE_METATYPE(standin::Behaviour)
+Q_DECLARE_METATYPE(standin::Endpoint)
 
 class AppStartTest : public QObject
 {
@@ -191,17 +193,23 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QStringList>("warnings");
-        QTest::newRow("FIFO") << "fifo" << QStringList{};
-        QTest::newRow("directory") << "directory" << QStringList{};
-        QTest::newRow("file of 20 MiB") << "huge" << QStringList{};
+        QTest::addColumn<QString>("city");
+        const QString kaliningrad = QStringLiteral("Калининград (РФ)");
+        QTest::newRow("FIFO") << "fifo" << QStringList{} << kaliningrad;
+        QTest::newRow("directory") << "directory" << QStringList{} << kaliningrad;
+        QTest::newRow("file of 20 MiB") << "huge" << QStringList{} << kaliningrad;
+        // The refused name takes the rest of the stored city with it: the city is the one the
+        // sound id names in the shipped list, whole.
         QTest::newRow("city name of 1 MB in a file under 1 MiB")
-            << "long city" << QStringList{PreferencesStore::invalidValueMessage("city")};
+            << "long city" << QStringList{PreferencesStore::invalidValueMessage("city")}
+            << QStringLiteral("Зеленоградск (РФ)");
     }
 
     void unusableStoreFilesStartWithTheDefaults()
     {
         QFETCH(QString, kind);
         QFETCH(QStringList, warnings);
+        QFETCH(QString, city);
         const QString path = m_dir.filePath(QStringLiteral("special%1.conf").arg(m_files++));
         if (kind == QLatin1String("fifo"))
             QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
@@ -215,9 +223,16 @@ private slots:
         start(path);
         QTRY_VERIFY_WITH_TIMEOUT(prefsLoaded, 30000);
         QCOMPARE(messages("-> WARNING: The stored value of "), warnings);
-        QCOMPARE(cityName, QStringLiteral("Калининград (РФ)"));
+        QCOMPARE(cityName, city);
+        if (kind == QLatin1String("long city")) {
+            QCOMPARE(cityRow, QStringLiteral("330"));
+            QCOMPARE(cityCol, QStringLiteral("239"));
+            QCOMPARE(messages("-> WARNING: The stored city "),
+                     QStringList{"-> WARNING: The stored city is dropped whole (city refused); the "
+                                 "city is Зеленоградск (РФ), id: 5, row: 330, col: 239"});
+        }
         QTRY_COMPARE(m_app->findChild<QLabel *>(QStringLiteral("heading"))->text(),
-                     QStringLiteral("Прогноз на 48 часов для г. Калининград (РФ)"));
+                     QStringLiteral("Прогноз на 48 часов для г. ") + city);
         QTRY_VERIFY(state()->forecastView());
         if (kind == QLatin1String("long city"))
             QCOMPARE(messages("-> _loadPreferences(): "),
@@ -316,6 +331,45 @@ private slots:
         for (const QString &line : m_log.lines())
             QVERIFY2(!line.startsWith(forged) && !line.contains(QLatin1Char('\n')),
                      qPrintable(line));
+    }
+
+    // Quitting while a fetch hangs: every request of the application is cancelled as it goes,
+    // and nothing that was waiting on one runs afterwards, not even when its server goes too.
+    void quittingWhileAFetchHangsEndsItsRequests_data()
+    {
+        QTest::addColumn<Endpoint>("hanging");
+        QTest::addColumn<bool>("closedFirst");
+        QTest::newRow("configuration, frame destroyed") << Endpoint::Config << false;
+        QTest::newRow("configuration, window closed") << Endpoint::Config << true;
+        QTest::newRow("page, frame destroyed") << Endpoint::Page << false;
+        QTest::newRow("page, window closed") << Endpoint::Page << true;
+        QTest::newRow("chart, frame destroyed") << Endpoint::Chart << false;
+        QTest::newRow("chart, window closed") << Endpoint::Chart << true;
+    }
+
+    void quittingWhileAFetchHangsEndsItsRequests()
+    {
+        QFETCH(Endpoint, hanging);
+        QFETCH(bool, closedFirst);
+        m_server->setBehaviour(hanging, Behaviour{Fault::Hang});
+        start(preferencesFile(""));
+        QTRY_VERIFY_WITH_TIMEOUT(!m_server->requests(hanging).isEmpty(), 30000);
+        if (hanging != Endpoint::Config)
+            QTRY_VERIFY_WITH_TIMEOUT(configData.has_value(), 30000);
+        const std::optional<QJsonObject> configBefore = configData;
+        if (closedFirst)
+            m_app->close();
+        m_app.reset();
+        QVERIFY(testsupport::settle());
+        // No connection of the application is left open: each request was cancelled.
+        QCOMPARE(QCoreApplication::instance()->findChildren<QAbstractSocket *>().size(), 0);
+        const int linesAfterTeardown = m_log.lines().size();
+        // The server going closes the hanging connection: a request still open would end now,
+        // and a continuation still waiting on it would run over what is gone.
+        m_server.reset();
+        QVERIFY(testsupport::settle());
+        QCOMPARE(configData, configBefore);
+        QCOMPARE(m_log.lines().size(), linesAfterTeardown);
     }
 
     void windowMaximisedBeforeItIsFirstShownLoadsOnce()
