@@ -7,9 +7,12 @@
 #include "jsontext.h"
 #include "smallfile.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QStandardPaths>
+
+#include <sys/stat.h>
 
 namespace nubeska {
 
@@ -206,8 +209,16 @@ StoredPreferences PreferencesStore::read() const
 
 void PreferencesStore::write(const PreferenceValues &values)
 {
-    // A file that cannot be read is left as it is: the write fails unnoticed, like any other.
-    std::optional<initext::Document> file = readFile(m_fileName);
+    // A symbolic link at the path is replaced by the file, never written through: its target is
+    // not ours, and what it holds was never read. Anything else that cannot be read is left as
+    // it is.
+    struct stat link
+    {
+    };
+    const bool isLink =
+        ::lstat(QFile::encodeName(m_fileName).constData(), &link) == 0 && S_ISLNK(link.st_mode);
+    std::optional<initext::Document> file =
+        isLink ? std::optional(initext::Document{}) : readFile(m_fileName);
     if (!file)
         return;
     // Keys of the file that are not ours stay, as they did when QSettings wrote it.

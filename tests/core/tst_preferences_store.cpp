@@ -390,6 +390,40 @@ private slots:
                  std::optional<QString>(QStringLiteral("B")));
     }
 
+    void linkAtTheStoreIsReplacedNotWrittenThrough_data()
+    {
+        QTest::addColumn<bool>("dangling");
+        QTest::newRow("link to a file") << false;
+        QTest::newRow("dangling link") << true;
+    }
+
+    void linkAtTheStoreIsReplacedNotWrittenThrough()
+    {
+        QFETCH(bool, dangling);
+        Fixture fixture;
+        const QString target =
+            dangling ? fixture.freshPath() : fixture.file("two lines\nof notes\n");
+        const QString path = fixture.freshPath();
+        QVERIFY(QFile::link(target, path));
+        PreferencesStore store(path);
+        QVERIFY(!store.read().city); // the target is not read
+
+        store.write({2, QStringLiteral("B"), QStringLiteral("3"), QStringLiteral("4"), true, {}});
+        if (dangling) {
+            QVERIFY(!QFileInfo::exists(target));
+        } else {
+            QFile kept(target);
+            QVERIFY(kept.open(QIODevice::ReadOnly));
+            QCOMPARE(kept.readAll(), QByteArray("two lines\nof notes\n"));
+        }
+        const QFileInfo written(path);
+        QVERIFY(!written.isSymLink());
+        QVERIFY(written.isFile());
+        QCOMPARE(written.permissions() & (QFile::ReadGroup | QFile::ReadOther),
+                 QFile::Permissions());
+        QCOMPARE(store.read().city, std::optional<QString>(QStringLiteral("B")));
+    }
+
     void userStoreLivesInTheConfigurationFolder()
     {
         // CTest points XDG_CONFIG_HOME at a folder of this test's own.
