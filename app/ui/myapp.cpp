@@ -3,14 +3,13 @@
 
 #include "myapp.h"
 
+#include "base/accessibility.h"
+#include "base/screenvalues.h"
 #include "core/appstate.h"
 #include "core/citycatalogue.h"
 #include "core/global.h"
 #include "core/remoteconfig.h"
-#include "desktop/accessibility.h"
-#include "desktop/shortcuts.h"
 #include "home/myhomepage.h"
-#include "home/screenvalues.h"
 #include "toolkit/buildablewidget.h"
 #include "toolkit/nextframe.h"
 #include "toolkit/scaffold.h"
@@ -30,7 +29,6 @@ MyApp::MyApp(Options options, QWidget *parent)
     m_home = new MyHomePage(title, std::move(options.home), this);
     connect(m_home->state(), &MyHomePageState::firstFrameReleased, this,
             &MyApp::firstFrameReleased);
-    new DesktopShortcuts(this, m_home->state());
 }
 
 MyApp::~MyApp()

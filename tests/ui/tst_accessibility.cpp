@@ -2,9 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "appfixture.h"
+#include "base/accessibility.h"
+#include "base/commandactions.h"
 #include "controls/floatingcontrols.h"
-#include "desktop/accessibility.h"
-#include "desktop/shortcuts.h"
 #include "dialogs/menurowtext.h"
 #include "forecast/freshnessline.h"
 #include "toolkit/modaldialog.h"
@@ -55,7 +55,7 @@ private slots:
     void cleanup()
     {
         if (m_fx.app)
-            while (auto *open = DesktopShortcuts::topDialog(m_fx.app.get()))
+            while (auto *open = toolkit::ModalDialog::topDialog(m_fx.app.get()))
                 open->dismiss();
         m_fx.cleanup();
     }
@@ -100,21 +100,21 @@ private slots:
         QVERIFY(face->text(QAccessible::Description).contains(QString::fromUtf8(" · получен в ")));
         QVERIFY(face->text(QAccessible::Description).contains(QStringLiteral(" UTC")));
 
-        const HomeHooks hooks = m_fx.state()->hooks();
-        const std::pair<const char *, std::function<void()>> dialogs[] = {
-            {"mainMenu", hooks.menuMain},       {"citySelectionDialog", hooks.selectCity},
-            {"aboutDialog", hooks.showAbout},   {"gestureHelpDialog", hooks.showInfo},
-            {"legendDialog", hooks.showLegend},
+        const CommandActions *actions = m_fx.state()->commands();
+        const std::pair<const char *, KeyCommand> dialogs[] = {
+            {"mainMenu", KeyCommand::Menu},       {"citySelectionDialog", KeyCommand::SelectCity},
+            {"aboutDialog", KeyCommand::About},   {"gestureHelpDialog", KeyCommand::GestureHelp},
+            {"legendDialog", KeyCommand::Legend},
         };
-        for (const auto &[name, open] : dialogs) {
-            open();
-            toolkit::ModalDialog *dialog = DesktopShortcuts::topDialog(m_fx.app.get());
+        for (const auto &[name, command] : dialogs) {
+            actions->action(command)->trigger();
+            toolkit::ModalDialog *dialog = toolkit::ModalDialog::topDialog(m_fx.app.get());
             QVERIFY2(dialog && dialog->objectName() == QLatin1String(name), name);
             checkEveryControlIsNamed(QLatin1String(name));
             if (QTest::currentTestFailed())
                 return;
             dialog->dismiss();
-            QTRY_VERIFY(!DesktopShortcuts::topDialog(m_fx.app.get()));
+            QTRY_VERIFY(!toolkit::ModalDialog::topDialog(m_fx.app.get()));
         }
     }
 
@@ -157,8 +157,8 @@ private slots:
     {
         m_fx.start(m_fx.preferencesFile({}));
         QVERIFY(!QTest::currentTestFailed());
-        m_fx.state()->hooks().menuMain();
-        auto *row = DesktopShortcuts::topDialog(m_fx.app.get())->findChild<MenuRowText *>();
+        m_fx.state()->commands()->action(KeyCommand::Menu)->trigger();
+        auto *row = toolkit::ModalDialog::topDialog(m_fx.app.get())->findChild<MenuRowText *>();
         QVERIFY(row);
         row->clearFocus();
         const QImage plain = row->grab().toImage();

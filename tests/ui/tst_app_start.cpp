@@ -1,13 +1,13 @@
 // SPDX-FileCopyrightText: 2026 Nubeska developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "base/screenvalues.h"
 #include "core/appstate.h"
 #include "core/global.h"
 #include "core/packageinfo.h"
 #include "core/preferencesstore.h"
 #include "forecast/forecastview.h"
 #include "home/myhomepage.h"
-#include "home/screenvalues.h"
 #include "myapp.h"
 #include "standinserver.h"
 #include "testsupport.h"

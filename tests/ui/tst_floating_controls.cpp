@@ -2,10 +2,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "appfixture.h"
+#include "base/screenvalues.h"
 #include "controls/floatingcontrols.h"
 #include "core/citycatalogue.h"
 #include "core/preferencesstore.h"
-#include "home/screenvalues.h"
 #include "toolkit/focusring.h"
 #include "toolkit/roundbutton.h"
 #include "toolkit/scaffold.h"

@@ -1,6 +1,8 @@
 // SPDX-FileCopyrightText: 2026 Nubeska developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "base/commandactions.h"
+#include "base/screenvalues.h"
 #include "core/appstate.h"
 #include "core/citycatalogue.h"
 #include "core/global.h"
@@ -13,7 +15,6 @@
 #include "dialogs/mainmenu.h"
 #include "dialogs/menurowtext.h"
 #include "home/myhomepagestate.h"
-#include "home/screenvalues.h"
 #include "quick_text.h"
 #include "testsupport.h"
 #include "toolkit/modaldialog.h"
@@ -307,8 +308,11 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
         adsRemoved = dialog.endsWith(QStringLiteral("banner removed"));
         toolkit::ModalDialog *open = nullptr;
+        std::unique_ptr<CommandActions> actions;
         if (dialog.startsWith(QStringLiteral("main menu"))) {
-            open = MainMenu::open(m_window.get(), HomeHooks{});
+            actions = std::make_unique<CommandActions>(nullptr);
+            actions->followState();
+            open = MainMenu::open(m_window.get(), *actions);
         } else if (dialog == QStringLiteral("about")) {
             open = AboutDialog::open(m_window.get(), QStringLiteral("1.0.0"));
         } else if (dialog == QStringLiteral("gesture help")) {

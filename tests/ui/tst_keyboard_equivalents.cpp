@@ -2,10 +2,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "appfixture.h"
+#include "base/commandactions.h"
+#include "base/keytable.h"
 #include "controls/floatingcontrols.h"
 #include "core/preferencesstore.h"
-#include "desktop/keytable.h"
-#include "desktop/shortcuts.h"
 #include "dialogs/menurowtext.h"
 #include "dialogs/menutable.h"
 #include "toolkit/modaldialog.h"
@@ -13,7 +13,6 @@
 #include "toolkit/zoompanview.h"
 
 #include <QApplication>
-#include <QShortcut>
 #include <QWheelEvent>
 
 using namespace nubeska;
@@ -35,7 +34,7 @@ private:
 
     [[nodiscard]] toolkit::ModalDialog *dialog() const
     {
-        return DesktopShortcuts::topDialog(m_fx.app.get());
+        return toolkit::ModalDialog::topDialog(m_fx.app.get());
     }
 
     [[nodiscard]] toolkit::ZoomPanView *chart() const
@@ -279,8 +278,9 @@ private slots:
         m_fx.start(m_fx.preferencesFile({}), {}, QSize(600, 800));
         QVERIFY(!QTest::currentTestFailed());
         QStringList bound;
-        for (const QShortcut *shortcut : m_fx.app->findChildren<QShortcut *>())
-            bound << shortcut->key().toString();
+        for (const QAction *action : m_fx.state()->commands()->actions())
+            for (const QKeySequence &key : action->shortcuts())
+                bound << key.toString();
         QStringList listed;
         QStringList helpKeys;
         for (const KeyTableLine &line : keyTable()) {
@@ -293,7 +293,7 @@ private slots:
         listed.sort();
         QCOMPARE(bound, listed);
         QStringList shown;
-        for (const KeyHelp &help : DesktopShortcuts::keyboardHelp())
+        for (const KeyHelp &help : keyboardHelp())
             shown << help.keys;
         QCOMPARE(shown, helpKeys);
         QCOMPARE(shown.first(), QStringLiteral("F5, Ctrl+R"));

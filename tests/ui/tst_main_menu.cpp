@@ -1,13 +1,15 @@
 // SPDX-FileCopyrightText: 2026 Nubeska developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "base/commandactions.h"
+#include "base/screenvalues.h"
 #include "core/appstate.h"
+#include "core/citycatalogue.h"
 #include "core/global.h"
 #include "core/linksettings.h"
 #include "dialogs/mainmenu.h"
 #include "dialogs/menurowtext.h"
 #include "dialogs/menutable.h"
-#include "home/screenvalues.h"
 #include "testsupport.h"
 #include "toolkit/materialicon.h"
 #include "toolkit/modaldialog.h"
@@ -19,6 +21,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+
+#include <memory>
 
 using namespace nubeska;
 
@@ -36,32 +40,42 @@ private:
     QStringList m_calls;
     bool m_openWhenCalled = false; ///< whether the menu was still open at the last hook call
 
-    HomeHooks hooks()
+    std::unique_ptr<CommandActions> m_actions;
+
+    /// Actions that record what the rows trigger; the state changes of the favourite and the
+    /// banner removal are made as the home screen makes them, then the save and the reload.
+    void makeActions()
     {
-        const auto record = [this](const QString &name) {
-            return [this, name] {
-                m_openWhenCalled = m_menu && m_menu->isVisible();
-                m_calls << name;
-            };
+        m_actions = std::make_unique<CommandActions>(nullptr);
+        const auto record = [this](KeyCommand command, const QStringList &names,
+                                   const std::function<void()> &change = {}) {
+            QObject::connect(m_actions->action(command), &QAction::triggered, m_actions.get(),
+                             [this, names, change] {
+                                 m_openWhenCalled = m_menu && m_menu->isVisible();
+                                 if (change)
+                                     change();
+                                 m_calls << names;
+                             });
         };
-        HomeHooks h;
-        h.setState = [this](const std::function<void()> &change) {
-            change();
-            m_calls << QStringLiteral("setState");
-        };
-        h.savePreferences = record(QStringLiteral("save"));
-        h.reload = record(QStringLiteral("reload"));
-        h.menuMain = record(QStringLiteral("menu"));
-        h.selectCity = record(QStringLiteral("selectCity"));
-        h.showLegend = record(QStringLiteral("legend"));
-        h.showInfo = record(QStringLiteral("info"));
-        h.showAbout = record(QStringLiteral("about"));
-        return h;
+        record(KeyCommand::RemoveBanner, {"save", "reload"}, [] { adsRemoved = true; });
+        record(KeyCommand::Favorite, {"save", "reload"}, [] { toggleFavorite(cityId); });
+        record(KeyCommand::SelectCity, {"selectCity"});
+        record(KeyCommand::Legend, {"legend"});
+        record(KeyCommand::Reload, {"reload"});
+        record(KeyCommand::GestureHelp, {"info"});
+        record(KeyCommand::About, {"about"});
+        const LinkSettings &links = LinkSettings::build();
+        record(KeyCommand::StorePage, {}, [links] { (void)openUri(QUrl(links.storePage)); });
+        record(KeyCommand::WebVersion, {}, [links] { (void)openUri(QUrl(links.webVersionMenu)); });
+        record(KeyCommand::DownloadPage, {},
+               [links] { (void)openUri(QUrl(links.downloadPageMenu)); });
     }
 
     void openMenu()
     {
-        m_menu = MainMenu::open(m_window.get(), hooks());
+        makeActions();
+        m_actions->followState();
+        m_menu = MainMenu::open(m_window.get(), *m_actions);
         QVERIFY(m_menu);
         QVERIFY(m_menu->isVisible());
     }
@@ -101,7 +115,11 @@ private slots:
         m_window->show();
     }
 
-    void cleanup() { m_window.reset(); }
+    void cleanup()
+    {
+        m_window.reset();
+        m_actions.reset();
+    }
 
     void rowsFollowTheBannerSwitch_data()
     {

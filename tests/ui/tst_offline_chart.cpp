@@ -349,6 +349,39 @@ private slots:
         QVERIFY(m_fx.messages(QStringLiteral("-> Stored chart")).isEmpty());
         QVERIFY(retryLines().isEmpty());
     }
+
+    void chartInMemoryKeepsItsOwnMaskAfterAStoredChartOfAnotherWidth()
+    {
+        storeOnce();
+        QVERIFY(!QTest::currentTestFailed());
+        m_fx.start(m_prefs);
+        QVERIFY(!QTest::currentTestFailed());
+        QTRY_COMPARE_WITH_TIMEOUT(view()->showing(), ForecastView::Showing::Chart, 10000);
+        QCOMPARE(m_fx.messages(QStringLiteral("-> Mask: ")).last(),
+                 QStringLiteral("-> Mask: assets/images/mgram_mask_540.png"));
+
+        // The stored chart of the grid point is one of the service's wider charts.
+        m_fx.state()->chartStore()->waitForWrites();
+        QImage wide(630, 760, QImage::Format_RGB32);
+        wide.fill(Qt::white);
+        QVERIFY(m_fx.state()->chartStore()->put(
+            {339, 241, QStringLiteral("2026121500"), Clock::nowMillis(), wide, {}}));
+        // A page that cannot be read fails the run and leaves the chart in memory alone.
+        m_fx.server->setBehaviour(standin::Endpoint::Page, {standin::Fault::BadCharset});
+        m_fx.state()->_reload();
+        waitForStoredChart();
+        QTRY_VERIFY(view()->overlay());
+        QCOMPARE(m_fx.messages(QStringLiteral("-> Mask: ")).last(),
+                 QStringLiteral("-> Mask: assets/images/mgram_mask_630.png"));
+
+        // A page with another status shows the chart in memory again, under its own mask.
+        m_fx.server->setBehaviour(standin::Endpoint::Page, {standin::Fault::Status, 404});
+        m_fx.state()->_reload();
+        QTRY_COMPARE_WITH_TIMEOUT(view()->showing(), ForecastView::Showing::Chart, 10000);
+        QCOMPARE(view()->picture().size().width(), 540);
+        QCOMPARE(m_fx.messages(QStringLiteral("-> Mask: ")).last(),
+                 QStringLiteral("-> Mask: assets/images/mgram_mask_540.png"));
+    }
 };
 
 QTEST_MAIN(OfflineChartTest)

@@ -1,13 +1,11 @@
 // SPDX-FileCopyrightText: 2026 Nubeska developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "floatingcontrols.h"
+#include "controls/floatingcontrols.h"
 
+#include "base/commandactions.h"
+#include "base/screenvalues.h"
 #include "core/appstate.h"
-#include "core/citycatalogue.h"
-#include "desktop/keytable.h"
-#include "home/homebody.h"
-#include "home/screenvalues.h"
 #include "toolkit/roundbutton.h"
 #include "toolkit/scaffold.h"
 #include "toolkit/theme.h"
@@ -37,10 +35,10 @@ void makeBareOnBacking(toolkit::RoundButton *button)
 
 } // namespace
 
-FloatingControls::FloatingControls(QWidget *layer, HomeHooks hooks)
+FloatingControls::FloatingControls(QWidget *layer, const CommandActions *actions)
     : QObject(layer)
     , m_layer(layer)
-    , m_hooks(std::move(hooks))
+    , m_actions(actions)
 {
 }
 
@@ -58,13 +56,17 @@ toolkit::RoundButton *FloatingControls::button(const QString &name) const
     return nullptr;
 }
 
-toolkit::RoundButton *FloatingControls::add(const QString &name, const QString &toolTip,
+toolkit::RoundButton *FloatingControls::add(const QString &name, CommandAction *action,
                                             QPoint topLeft)
 {
     auto *button = new toolkit::RoundButton({}, m_layer);
     button->setObjectName(name);
+    const QString toolTip = CommandActions::toolTip(action);
     button->setToolTip(toolTip);
     button->setAccessibleName(toolTip);
+    // The action is the command: the button only offers it. (The star shows the action's state
+    // by its icon; the build after the action makes it anew.)
+    connect(button, &QAbstractButton::clicked, action, [action] { action->trigger(); });
     button->move(topLeft);
     button->show();
     button->raise();
@@ -84,61 +86,52 @@ void FloatingControls::build(const QSizeF &screen)
     for (const auto &button : std::as_const(m_buttons))
         delete button.data();
     m_buttons.clear();
-    if (!m_layer)
+    if (!m_layer || !m_actions)
         return;
+    const auto action = [this](KeyCommand command) {
+        return m_actions->action(command);
+    };
 
     const int w = qRound(screen.width());
     const int h = qRound(screen.height());
 
-    auto *menu = add(QStringLiteral("menuButton"),
-                     QStringLiteral("Меню (%1)").arg(keyName(KeyCommand::Menu)),
-                     {w - 20 - side, h - 20 - side});
+    auto *menu =
+        add(QStringLiteral("menuButton"), action(KeyCommand::Menu), {w - 20 - side, h - 20 - side});
     menu->setIcon({QStringLiteral("menu"), 24, toolkit::theme::onPrimaryContainer});
-    connect(menu, &QAbstractButton::clicked, this, [this] { m_hooks.menuMain(); });
     // The layer is the frame's: while its bottom notice shows, the menu button stands above it.
     if (auto *frame = qobject_cast<toolkit::Scaffold *>(m_layer->parentWidget()))
         frame->liftAboveNotice(menu);
 
-    if (favorites.size() >= 2) {
+    // The steps are offered while there is somewhere to step to (two favourites or more).
+    if (action(KeyCommand::PreviousFavorite)->isEnabled() ||
+        action(KeyCommand::NextFavorite)->isEnabled()) {
         const int top = qRound((screen.height() - side) / 2);
-        const auto step = [this](FavoriteStep direction) {
-            m_hooks.setState([&] { stepToFavorite(direction, m_hooks.savePreferences); });
-        };
         // 30 from the forecast column's left edge: in landscape the legend column lies left of
         // it, and an arrow on the legend would hide its text.
         const bool landscape = w > h; // as the home screen decides at its build
         const int columnLeft = splitColumns(QSize(w, h), landscape).second.left();
-        auto *previous = add(
-            QStringLiteral("previousFavoriteButton"),
-            QStringLiteral("Предыдущий фаворит (%1)").arg(keyName(KeyCommand::PreviousFavorite)),
-            {columnLeft + 30, top});
+        auto *previous = add(QStringLiteral("previousFavoriteButton"),
+                             action(KeyCommand::PreviousFavorite), {columnLeft + 30, top});
         previous->setIcon({QStringLiteral("arrow_circle_left_outlined"), 50, toolkit::theme::blue});
         makeBareOnBacking(previous);
-        connect(previous, &QAbstractButton::clicked, this,
-                [step] { step(FavoriteStep::Previous); });
 
-        auto *next =
-            add(QStringLiteral("nextFavoriteButton"),
-                QStringLiteral("Следующий фаворит (%1)").arg(keyName(KeyCommand::NextFavorite)),
-                {w - side, top});
+        auto *next = add(QStringLiteral("nextFavoriteButton"), action(KeyCommand::NextFavorite),
+                         {w - side, top});
         next->setIcon({QStringLiteral("arrow_circle_right_outlined"), 50, toolkit::theme::blue});
         makeBareOnBacking(next);
-        connect(next, &QAbstractButton::clicked, this, [step] { step(FavoriteStep::Next); });
     }
 
-    auto *star = add(QStringLiteral("favoriteButton"),
-                     QStringLiteral("Избранное (%1)").arg(keyName(KeyCommand::Favorite)),
+    CommandAction *favorite = action(KeyCommand::Favorite);
+    auto *star = add(QStringLiteral("favoriteButton"), favorite,
                      {w - side, adsRemoved ? 45 : qRound(screen.height() / 6 + 40)});
-    star->setIcon(isFavorieCity(cityId) ? favIconTrue : favIconFales);
+    star->setIcon(favorite->isChecked() ? favIconTrue : favIconFales);
     makeBare(star);
-    connect(star, &QAbstractButton::clicked, this, [this] { m_hooks.toggleFavorite(); });
 
-    if (!adsRemoved) {
-        auto *banner = add(QStringLiteral("removeBannerButton"), QStringLiteral("Убрать рекламу"),
+    if (action(KeyCommand::RemoveBanner)->isEnabled()) {
+        auto *banner = add(QStringLiteral("removeBannerButton"), action(KeyCommand::RemoveBanner),
                            {w - side, qRound(screen.height() / 18 + 20)});
         banner->setIcon({QStringLiteral("delete_forever"), 24, toolkit::theme::white});
         banner->setFill(toolkit::theme::red);
-        connect(banner, &QAbstractButton::clicked, this, [this] { m_hooks.removeBanner(); });
     }
 
     // Tab walks the buttons in reading order: top to bottom, left to right.

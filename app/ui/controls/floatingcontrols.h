@@ -3,8 +3,6 @@
 
 #pragma once
 
-#include "home/homehooks.h"
-
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -17,6 +15,9 @@ class RoundButton;
 } // namespace toolkit
 
 namespace nubeska {
+
+class CommandAction;
+class CommandActions;
 
 /// The round buttons floating over the home screen, made anew at every build from the
 /// application state, later ones above earlier ones:
@@ -31,8 +32,9 @@ class FloatingControls : public QObject
 {
     Q_OBJECT
 public:
-    /// Buttons go on `layer`; their actions go through `hooks`.
-    FloatingControls(QWidget *layer, HomeHooks hooks);
+    /// Buttons go on `layer`; each triggers its action of `actions`, shows its tooltip and
+    /// follows its state (a disabled action has no button; the star shows whether it is checked).
+    FloatingControls(QWidget *layer, const CommandActions *actions);
     ~FloatingControls() override;
 
     /// Replaces the buttons for the current state; `screen` is the size the build recorded.
@@ -43,10 +45,10 @@ public:
     [[nodiscard]] toolkit::RoundButton *button(const QString &name) const;
 
 private:
-    toolkit::RoundButton *add(const QString &name, const QString &toolTip, QPoint topLeft);
+    toolkit::RoundButton *add(const QString &name, CommandAction *action, QPoint topLeft);
 
     QPointer<QWidget> m_layer;
-    HomeHooks m_hooks;
+    QPointer<const CommandActions> m_actions;
     QList<QPointer<toolkit::RoundButton>> m_buttons;
 };
 

@@ -40,7 +40,7 @@ bool FreshnessWatch::windowShown() const
 bool FreshnessWatch::check()
 {
     // A failure on screen has retries of its own.
-    if (m_failing || !windowShown())
+    if (m_schedule.isFailureOnScreen() || !windowShown())
         return false;
     const qint64 lastLoad = m_lastLoadMillis();
     if (lastLoad == 0)
@@ -55,28 +55,16 @@ bool FreshnessWatch::check()
 
 void FreshnessWatch::runStarted()
 {
-    m_runUnderWay = true;
-    m_runIsRetry = m_retryAsked;
-    m_retryAsked = false;
+    m_schedule.runStarted();
     m_retryTimer->stop();
 }
 
 void FreshnessWatch::runEnded(bool failed)
 {
-    const bool wasRetry = m_runIsRetry;
-    m_runIsRetry = false;
-    m_runUnderWay = false;
-    m_failing = failed;
-    if (!failed) {
+    if (!m_schedule.runEnded(failed)) {
         m_retryTimer->stop();
-        m_retryStep = 0;
         return;
     }
-    // A try of the sequence moves it on; any other run starts it over.
-    if (!wasRetry)
-        m_retryStep = 0;
-    else if (m_retryStep + 1 < retryDelaysSeconds.size())
-        ++m_retryStep;
     watchNetwork();
     // While hidden nothing is planned: showing the window again tries at once.
     if (windowShown())
@@ -85,7 +73,7 @@ void FreshnessWatch::runEnded(bool failed)
 
 void FreshnessWatch::planRetry()
 {
-    const int seconds = retryDelaysSeconds[m_retryStep];
+    const int seconds = m_schedule.nextDelaySeconds();
     debugPrintEx(QStringLiteral("-> Retry in ") + QString::number(seconds) + QStringLiteral(" s"));
     m_retryTimer->start(seconds * 1000);
 }
@@ -93,7 +81,7 @@ void FreshnessWatch::planRetry()
 bool FreshnessWatch::retryDue()
 {
     m_retryTimer->stop();
-    if (!m_failing || !windowShown())
+    if (!m_schedule.isFailureOnScreen() || !windowShown())
         return false;
     retryNow();
     return true;
@@ -102,7 +90,7 @@ bool FreshnessWatch::retryDue()
 void FreshnessWatch::retryNow()
 {
     m_retryTimer->stop();
-    m_retryAsked = true;
+    m_schedule.tryAsked();
     m_reload();
 }
 
@@ -111,7 +99,7 @@ void FreshnessWatch::reachabilityChanged(QNetworkInformation::Reachability reach
     const bool cameBack = reachability == QNetworkInformation::Reachability::Online &&
                           m_reachability != QNetworkInformation::Reachability::Online;
     m_reachability = reachability;
-    if (cameBack && m_failing && !m_runUnderWay && windowShown())
+    if (cameBack && m_schedule.isFailureOnScreen() && !m_schedule.isRunUnderWay() && windowShown())
         retryNow();
 }
 
@@ -144,7 +132,7 @@ bool FreshnessWatch::eventFilter(QObject *watched, QEvent *event)
             if (!m_wasHidden || !windowShown())
                 return;
             m_wasHidden = false;
-            if (m_failing && !m_runUnderWay)
+            if (m_schedule.isFailureOnScreen() && !m_schedule.isRunUnderWay())
                 retryNow();
         });
     }

@@ -3,11 +3,12 @@
 
 #pragma once
 
+#include "core/retryschedule.h"
+
 #include <QNetworkInformation>
 #include <QObject>
 #include <QPointer>
 
-#include <array>
 #include <functional>
 
 class QTimer;
@@ -20,10 +21,10 @@ namespace nubeska {
 /// - A chart loaded more than `maxAgeMillis` ago is reloaded, the way a resume would reload it.
 ///   Nothing is requested before that; after such a reload fails (with the chart kept, as for a
 ///   page answered with another status) the next try waits as long again.
-/// - While a failure is on screen, it tries again after 15 s, 30 s, 60 s, 120 s and then every
-///   5 minutes, at once when the network comes back, and at once when the window is shown again.
-///   A chart ends the retries; a run started by anything else (a press, a new city) starts the
-///   sequence over. Every try is the home screen's reload, so a try replaces the run before it.
+/// - While a failure is on screen, it tries again on the retry schedule (core/retryschedule.h),
+///   at once when the network comes back, and at once when the window is shown again. Every try
+///   is the home screen's reload, so a try replaces the run before it. The watch only arms the
+///   timers; the schedule decides.
 class FreshnessWatch : public QObject
 {
     Q_OBJECT
@@ -32,7 +33,7 @@ public:
     /// How often the age is looked at; the chart is at most this late.
     static constexpr int checkIntervalMillis = 60 * 1000;
     /// The waits between tries while a failure is on screen; the last one repeats.
-    static constexpr std::array<int, 5> retryDelaysSeconds{15, 30, 60, 120, 300};
+    static constexpr auto retryDelaysSeconds = RetrySchedule::delaysSeconds;
 
     /// `lastLoadMillis` gives the time of the last successful load (0: none yet), on the clock
     /// of Clock::nowMillis(); `reload` is the home screen's reload.
@@ -54,7 +55,7 @@ public:
     [[nodiscard]] QTimer *timer() const { return m_timer; }
     /// Single shot, running while a retry is planned.
     [[nodiscard]] QTimer *retryTimer() const { return m_retryTimer; }
-    [[nodiscard]] bool isFailureOnScreen() const { return m_failing; }
+    [[nodiscard]] bool isFailureOnScreen() const { return m_schedule.isFailureOnScreen(); }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -72,13 +73,7 @@ private:
     QTimer *m_retryTimer;
     qint64 m_lastReloadMillis = 0;
 
-    bool m_failing = false;
-    /// The next wait, as an index into retryDelaysSeconds.
-    std::size_t m_retryStep = 0;
-    /// The reload asked for was a retry; the run it starts is one.
-    bool m_retryAsked = false;
-    bool m_runIsRetry = false;
-    bool m_runUnderWay = false;
+    RetrySchedule m_schedule;
     /// The window was hidden or minimised since it was last seen shown.
     bool m_wasHidden = false;
     bool m_networkWatched = false;

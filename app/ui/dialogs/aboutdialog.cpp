@@ -1,12 +1,12 @@
 // SPDX-FileCopyrightText: 2026 Nubeska developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "aboutdialog.h"
+#include "dialogs/aboutdialog.h"
 
+#include "base/screenvalues.h"
 #include "core/buildsettings.h"
 #include "core/global.h"
-#include "home/screenvalues.h"
-#include "linkline.h"
+#include "dialogs/linkline.h"
 #include "quick_text.h"
 #include "toolkit/modaldialog.h"
 #include "toolkit/scrollview.h"
@@ -28,6 +28,7 @@ constexpr int qrSide = 256;
 /// not, so it is always whole (and readable) in a small window.
 class QrPicture : public toolkit::StretchedPicture
 {
+    Q_OBJECT
 public:
     using StretchedPicture::StretchedPicture;
 
@@ -102,3 +103,5 @@ toolkit::ModalDialog *AboutDialog::open(QWidget *window, const QString &version,
 }
 
 } // namespace nubeska
+
+#include "aboutdialog.moc"

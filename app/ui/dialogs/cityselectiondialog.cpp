@@ -1,12 +1,12 @@
 // SPDX-FileCopyrightText: 2026 Nubeska developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "cityselectiondialog.h"
+#include "dialogs/cityselectiondialog.h"
 
+#include "base/screenvalues.h"
 #include "core/appstate.h"
 #include "core/global.h"
-#include "home/screenvalues.h"
-#include "menurowtext.h"
+#include "dialogs/menurowtext.h"
 #include "toolkit/modaldialog.h"
 #include "toolkit/scrollview.h"
 #include "toolkit/theme.h"
@@ -148,15 +148,16 @@ void CitySelectionDialog::setSearchField(QLineEdit *field)
     field->setAccessibleName(QStringLiteral("Поиск города"));
     field->installEventFilter(this);
     connect(field, &QLineEdit::textChanged, this, &CitySelectionDialog::showMatches);
-    QWidget::setTabOrder(field, m_rows.isEmpty() ? static_cast<QWidget *>(m_ok) : m_rows.front());
+    QWidget::setTabOrder(field,
+                         m_rows.isEmpty() ? static_cast<QWidget *>(m_ok) : m_rows.constFirst());
 }
 
 void CitySelectionDialog::showMatches(const QString &typed)
 {
     const CitySearchQuery query(typed);
     const QList<QList<qsizetype>> found = searchCityLists({m_favoriteKeys, m_otherKeys}, query);
-    QList<qsizetype> matches = found[0];
-    for (const qsizetype i : found[1])
+    QList<qsizetype> matches = found.at(0);
+    for (const qsizetype i : found.at(1))
         matches.append(m_favoriteKeys.size() + i);
 
     // The matches go right after the (hidden) no-match line in their order, the rest after
@@ -168,7 +169,7 @@ void CitySelectionDialog::showMatches(const QString &typed)
     int at = m_column->indexOf(m_noMatch) + 1;
     QWidget *previous = m_search;
     for (const qsizetype i : std::as_const(matches)) {
-        MenuRowText *row = m_rows[i];
+        MenuRowText *row = m_rows.at(i);
         isShown[i] = true;
         shown.append(row);
         m_column->insertWidget(at++, row, 0, Qt::AlignLeft);
@@ -180,8 +181,8 @@ void CitySelectionDialog::showMatches(const QString &typed)
     for (qsizetype i = 0; i < m_rows.size(); ++i) {
         if (isShown[i])
             continue;
-        m_rows[i]->hide();
-        m_column->insertWidget(at++, m_rows[i], 0, Qt::AlignLeft);
+        m_rows.at(i)->hide();
+        m_column->insertWidget(at++, m_rows.at(i), 0, Qt::AlignLeft);
     }
     m_shown = shown;
     m_noMatch->setVisible(shown.isEmpty());
@@ -207,7 +208,7 @@ bool CitySelectionDialog::searchKeyPressed(QKeyEvent *event)
     case Qt::Key_Enter:
         // With nothing typed Enter picks nothing, as before the field was there.
         if (!CitySearchQuery(m_search->text()).isEmpty() && !m_shown.isEmpty())
-            m_shown.front()->click();
+            m_shown.constFirst()->click();
         return true;
     case Qt::Key_Down:
         focusRow(0);
@@ -236,7 +237,7 @@ bool CitySelectionDialog::eventFilter(QObject *watched, QEvent *event)
 qsizetype CitySelectionDialog::focusedRow() const
 {
     for (qsizetype i = 0; i < m_shown.size(); ++i)
-        if (m_shown[i]->hasFocus())
+        if (m_shown.at(i)->hasFocus())
             return i;
     return -1;
 }
@@ -245,7 +246,7 @@ void CitySelectionDialog::focusRow(qsizetype index)
 {
     if (m_shown.isEmpty())
         return;
-    MenuRowText *row = m_shown[std::clamp<qsizetype>(index, 0, m_shown.size() - 1)];
+    MenuRowText *row = m_shown.at(std::clamp<qsizetype>(index, 0, m_shown.size() - 1));
     row->setFocus(Qt::OtherFocusReason);
     if (m_scrollView)
         m_scrollView->ensureWidgetVisible(row, 0, 0);

@@ -1,10 +1,10 @@
 // SPDX-FileCopyrightText: 2026 Nubeska developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "gesturehelpdialog.h"
+#include "dialogs/gesturehelpdialog.h"
 
-#include "desktop/shortcuts.h"
-#include "home/screenvalues.h"
+#include "base/keytable.h"
+#include "base/screenvalues.h"
 #include "quick_text.h"
 #include "toolkit/modaldialog.h"
 #include "toolkit/scrollview.h"
@@ -60,7 +60,7 @@ toolkit::ModalDialog *GestureHelpDialog::open(QWidget *window)
     // The keyboard equivalents, apart from the gestures and smaller.
     layout->addSpacing(15);
     QString rows;
-    for (const KeyHelp &line : DesktopShortcuts::keyboardHelp()) {
+    for (const KeyHelp &line : keyboardHelp()) {
         rows +=
             QStringLiteral("<tr><td style=\"padding-right: 10px\"><b>%1</b></td><td>%2</td></tr>")
                 .arg(line.keys.toHtmlEscaped(), line.action.toHtmlEscaped());

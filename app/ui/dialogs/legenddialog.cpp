@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Nubeska developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "legenddialog.h"
+#include "dialogs/legenddialog.h"
 
 #include "toolkit/modaldialog.h"
 #include "toolkit/stretchedpicture.h"
@@ -19,6 +19,7 @@ const QColor background{0xFFFDF9EEu};
 /// The legend at its own size unless the dialog has less room.
 class LegendPicture : public toolkit::StretchedPicture
 {
+    Q_OBJECT
 public:
     using StretchedPicture::StretchedPicture;
     [[nodiscard]] QSize sizeHint() const override { return image().size(); }
@@ -105,3 +106,5 @@ bool LegendDialog::eventFilter(QObject *, QEvent *event)
 }
 
 } // namespace nubeska
+
+#include "legenddialog.moc"

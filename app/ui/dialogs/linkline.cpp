@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Nubeska developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "linkline.h"
+#include "dialogs/linkline.h"
 
 #include "toolkit/theme.h"
 

@@ -1,15 +1,13 @@
 // SPDX-FileCopyrightText: 2026 Nubeska developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "mainmenu.h"
+#include "dialogs/mainmenu.h"
 
+#include "base/commandactions.h"
+#include "base/screenvalues.h"
 #include "core/appstate.h"
-#include "core/citycatalogue.h"
-#include "core/global.h"
-#include "core/linksettings.h"
-#include "home/screenvalues.h"
-#include "menurowtext.h"
-#include "menutable.h"
+#include "dialogs/menurowtext.h"
+#include "dialogs/menutable.h"
 #include "toolkit/modaldialog.h"
 #include "toolkit/scrollview.h"
 #include "toolkit/theme.h"
@@ -19,7 +17,7 @@
 
 namespace nubeska {
 
-toolkit::ModalDialog *MainMenu::open(QWidget *window, const HomeHooks &hooks)
+toolkit::ModalDialog *MainMenu::open(QWidget *window, const CommandActions &actions)
 {
     using toolkit::theme::blue;
     using toolkit::theme::red;
@@ -33,53 +31,44 @@ toolkit::ModalDialog *MainMenu::open(QWidget *window, const HomeHooks &hooks)
     auto *table = new MenuTable;
     const QPointer<toolkit::ModalDialog> menu(dialog);
 
-    // Every row closes the menu first, then acts.
-    const auto addRow = [&](const QString &icon, const QString &label, const QColor &color,
-                            std::function<void()> action) {
-        MenuRowText *text = table->addRow(icon, label, color);
-        QObject::connect(text, &QAbstractButton::clicked, dialog,
-                         [menu, action = std::move(action)] {
-                             if (menu)
-                                 menu->dismiss();
-                             action();
-                         });
+    struct Row
+    {
+        KeyCommand command;
+        const char *icon;
     };
-    const auto openLink = [](const QString &address) {
-        return [address] {
-            (void)openUri(QUrl(address));
-        };
+    static constexpr Row rows[] = {
+        {KeyCommand::RemoveBanner, "delete_forever_outlined"},
+        {KeyCommand::SelectCity, "location_on_outlined"},
+        {KeyCommand::Favorite, "star_border"},
+        {KeyCommand::Legend, "legend_toggle"},
+        {KeyCommand::Reload, "refresh"},
+        {KeyCommand::GestureHelp, "gesture"},
+        {KeyCommand::StorePage, "mobile_screen_share"},
+        {KeyCommand::WebVersion, "document_scanner_outlined"},
+        {KeyCommand::DownloadPage, "download"},
+        {KeyCommand::About, "info_outline"},
     };
-    const LinkSettings &links = LinkSettings::build();
-
-    if (!adsRemoved) {
-        auto *text = table->addRow(QStringLiteral("delete_forever_outlined"),
-                                   QStringLiteral("Убрать рекламу"), red);
-        // The flag is set before the menu closes; the save and the reload follow.
-        QObject::connect(text, &QAbstractButton::clicked, dialog, [menu, hooks] {
-            hooks.removeBanner([menu] {
-                if (menu)
-                    menu->dismiss();
-            });
+    for (const Row &row : rows) {
+        const QPointer<QAction> action = actions.action(row.command);
+        if (!action || !action->isEnabled())
+            continue; // the banner removal, once used
+        // The removal and a favourite's removal are red; the rest blue.
+        const bool warns = row.command == KeyCommand::RemoveBanner ||
+                           (row.command == KeyCommand::Favorite && action->isChecked());
+        // The menu writes its command rows after a space, all but the removal.
+        const QString label = row.command == KeyCommand::RemoveBanner
+                                  ? action->text()
+                                  : QLatin1Char(' ') + action->text();
+        MenuRowText *text = table->addRow(QString::fromLatin1(row.icon), label, warns ? red : blue);
+        text->setToolTip(action->toolTip());
+        // Every row closes the menu first, then acts.
+        QObject::connect(text, &QAbstractButton::clicked, dialog, [menu, action] {
+            if (menu)
+                menu->dismiss();
+            if (action)
+                action->trigger();
         });
     }
-    addRow(QStringLiteral("location_on_outlined"), QStringLiteral(" Выбрать город"), blue,
-           hooks.selectCity);
-    const bool favourite = isFavorieCity(cityId);
-    addRow(QStringLiteral("star_border"),
-           favourite ? QStringLiteral(" Удалить город из избранного")
-                     : QStringLiteral(" Добавить город в избранное"),
-           favourite ? red : blue, [hooks] { hooks.toggleFavorite(); });
-    addRow(QStringLiteral("legend_toggle"), QStringLiteral(" Показать легенду"), blue,
-           hooks.showLegend);
-    addRow(QStringLiteral("refresh"), QStringLiteral(" Обновить прогноз"), blue, hooks.reload);
-    addRow(QStringLiteral("gesture"), QStringLiteral(" Справка по жестам"), blue, hooks.showInfo);
-    addRow(QStringLiteral("mobile_screen_share"), QStringLiteral(" Прогноз погоды в RuStore"), blue,
-           openLink(links.storePage));
-    addRow(QStringLiteral("document_scanner_outlined"), QStringLiteral(" Прогноз погоды online"),
-           blue, openLink(links.webVersionMenu));
-    addRow(QStringLiteral("download"), QStringLiteral(" Загрузить прогноз погоды"), blue,
-           openLink(links.downloadPageMenu));
-    addRow(QStringLiteral("info_outline"), QStringLiteral(" О программе"), blue, hooks.showAbout);
 
     // The rows keep their height and scroll in a window too low for all of them; the button
     // stays below them in view.

@@ -1,9 +1,9 @@
 // SPDX-FileCopyrightText: 2026 Nubeska developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "menurowtext.h"
+#include "dialogs/menurowtext.h"
 
-#include "home/screenvalues.h"
+#include "base/screenvalues.h"
 #include "toolkit/focusring.h"
 #include "toolkit/theme.h"
 

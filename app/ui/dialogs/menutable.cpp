@@ -1,9 +1,9 @@
 // SPDX-FileCopyrightText: 2026 Nubeska developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "menutable.h"
+#include "dialogs/menutable.h"
 
-#include "menurowtext.h"
+#include "dialogs/menurowtext.h"
 #include "toolkit/focusring.h"
 #include "toolkit/theme.h"
 
@@ -46,7 +46,7 @@ void MenuTable::keyPressEvent(QKeyEvent *event)
         return QWidget::keyPressEvent(event);
     qsizetype current = -1;
     for (qsizetype i = 0; i < m_texts.size(); ++i)
-        if (m_texts[i]->hasFocus())
+        if (m_texts.at(i)->hasFocus())
             current = i;
     const qsizetype last = m_texts.size() - 1;
     qsizetype next = current;
@@ -66,7 +66,7 @@ void MenuTable::keyPressEvent(QKeyEvent *event)
     default:
         return QWidget::keyPressEvent(event);
     }
-    m_texts[next]->setFocus(Qt::OtherFocusReason);
+    m_texts.at(next)->setFocus(Qt::OtherFocusReason);
     event->accept();
 }
 

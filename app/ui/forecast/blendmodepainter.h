@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include "maskpicture.h"
+#include "forecast/maskpicture.h"
 
 #include <QImage>
 #include <QPainter>

@@ -1,9 +1,9 @@
 // SPDX-FileCopyrightText: 2026 Nubeska developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "blendmodewidget.h"
+#include "forecast/blendmodewidget.h"
 
-#include "blendmodewidgetstate.h"
+#include "forecast/blendmodewidgetstate.h"
 
 namespace nubeska {
 

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Nubeska developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "blendmodewidgetstate.h"
+#include "forecast/blendmodewidgetstate.h"
 
 #include "toolkit/zoompanview.h"
 
@@ -20,6 +20,7 @@ namespace nubeska {
 /// The layer above the covered part on which the painter draws, at the part's size.
 class BlendModeWidgetState::Foreground : public QWidget
 {
+    Q_OBJECT
 public:
     explicit Foreground(QWidget *parent)
         : QWidget(parent)
@@ -155,3 +156,5 @@ void BlendModeWidgetState::build()
 }
 
 } // namespace nubeska
+
+#include "blendmodewidgetstate.moc"

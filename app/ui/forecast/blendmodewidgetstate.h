@@ -3,9 +3,9 @@
 
 #pragma once
 
-#include "blendmodepainter.h"
-#include "blendmodewidget.h"
-#include "maskpicture.h"
+#include "forecast/blendmodepainter.h"
+#include "forecast/blendmodewidget.h"
+#include "forecast/maskpicture.h"
 
 #include <QFuture>
 #include <QImage>

@@ -1,18 +1,17 @@
 // SPDX-FileCopyrightText: 2026 Nubeska developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "forecastview.h"
+#include "forecast/forecastview.h"
 
-#include "blendmodewidget.h"
-#include "blendmodewidgetstate.h"
+#include "base/accessibility.h"
 #include "core/appstate.h"
 #include "core/chartfreshness.h"
 #include "core/chartmask.h"
 #include "core/clock.h"
 #include "core/global.h"
-#include "core/imageex.h"
 #include "core/loadingsequence.h"
-#include "desktop/accessibility.h"
+#include "forecast/blendmodewidget.h"
+#include "forecast/blendmodewidgetstate.h"
 #include "forecast/failurenotice.h"
 #include "forecast/freshnessline.h"
 #include "toolkit/materialicon.h"
@@ -41,6 +40,7 @@ constexpr int menuButtonRoom = 20 + toolkit::RoundButton::side + 16;
 /// sharp instead of being an enlarged copy of a smaller rendering.
 class ChartPicture : public QWidget
 {
+    Q_OBJECT
 public:
     explicit ChartPicture(DisplayPicture picture)
         : m_picture(std::move(picture))
@@ -64,6 +64,7 @@ private:
 /// ratio kept, centred.
 class ChartFit : public QWidget
 {
+    Q_OBJECT
 public:
     explicit ChartFit(QSize chartSize)
         : m_chartSize(chartSize)
@@ -159,8 +160,8 @@ void ForecastView::setRun(QFuture<DisplayPicture> run)
     m_run = run;
     m_zoomState = toolkit::ZoomTransform();
     // An earlier error stays until this run ends; an earlier chart gives way to the loading view.
-    if (m_outcome == Outcome::Picture) {
-        m_outcome = Outcome::None;
+    if (m_outcome == RunOutcome::Picture) {
+        m_outcome = RunOutcome::None;
         m_picture = {};
     }
     build();
@@ -172,7 +173,7 @@ void ForecastView::setRun(QFuture<DisplayPicture> run)
         .then([view = QPointer(this), serial](const DisplayPicture &picture) {
             if (!view || serial != view->m_runSerial)
                 return;
-            view->m_outcome = Outcome::Picture;
+            view->m_outcome = RunOutcome::Picture;
             view->m_picture = picture;
             view->takeOutcomeDetails(false);
             view->build();
@@ -181,7 +182,7 @@ void ForecastView::setRun(QFuture<DisplayPicture> run)
         .onFailed([view = QPointer(this), serial] {
             if (!view || serial != view->m_runSerial)
                 return;
-            view->m_outcome = Outcome::Error;
+            view->m_outcome = RunOutcome::Error;
             view->takeOutcomeDetails(true);
             view->build();
             Q_EMIT view->runEnded(true);
@@ -192,7 +193,7 @@ bool ForecastView::isChartHeldBack() const
 {
     // Decided by what was built, not by the configuration now: the configuration may just have
     // arrived, with the chart still behind the loading layout.
-    return m_outcome == Outcome::Picture && m_showing != Showing::Chart;
+    return m_outcome == RunOutcome::Picture && m_showing != Showing::Chart;
 }
 
 toolkit::ZoomPanView *ForecastView::chartView() const
@@ -213,6 +214,24 @@ QRectF ForecastView::chartRect() const
     const toolkit::ZoomTransform zoom = m_chartView->transformState();
     return QRectF(zoom.mapToView(inContent.topLeft()), zoom.mapToView(inContent.bottomRight()))
         .translated(m_chartView->pos());
+}
+
+void ForecastView::zoomByKey(qreal factor)
+{
+    if (m_chartView)
+        m_chartView->zoomAroundCentre(factor);
+}
+
+void ForecastView::panByKey(QPointF delta)
+{
+    if (m_chartView)
+        m_chartView->panBy(delta);
+}
+
+void ForecastView::resetZoom()
+{
+    if (m_chartView)
+        m_chartView->resetTransform();
 }
 
 void ForecastView::onScaleStart(int pointerCount)
@@ -267,31 +286,27 @@ bool ForecastView::eventFilter(QObject *watched, QEvent *event)
 void ForecastView::build()
 {
     m_twoFingers = false;
-    Showing what = Showing::Loading;
-    if (m_outcome == Outcome::Picture && configData)
-        what = Showing::Chart;
-    else if (m_outcome == Outcome::Error)
-        what = Showing::Error;
+    const ForecastLayout layout =
+        forecastLayout(m_outcome, configData.has_value(), m_stored && m_storedDisplay);
+    const Showing what = layout.showing;
 
-    // A stored chart is shown without waiting for the remote configuration: it says nothing about
-    // a chart that was already downloaded.
-    const bool stored = what == Showing::Error && m_stored && !m_storedPicture.isNull();
     if (what == Showing::Chart)
-        buildChart(m_picture);
-    else if (stored)
+        // The chart in memory, measured when it came; not the stored chart shown before it.
+        buildChart(m_picture, QSize(int(imageWidth), int(imageHeight)));
+    else if (layout.storedChart)
         buildStoredChart();
     else
         dropChart();
     m_cityLabel->setText(cityName);
     m_loading->setVisible(what == Showing::Loading);
-    m_errorIcon->setVisible(what == Showing::Error && !stored);
-    m_caption->setVisible(what == Showing::Error && !stored);
-    m_strip->setVisible(stored);
+    m_errorIcon->setVisible(layout.errorIcon());
+    m_caption->setVisible(layout.errorIcon());
+    m_strip->setVisible(layout.storedChart);
     if (what == Showing::Chart)
         m_freshness->setChart(m_chartRunStamp, m_chartReceivedMillis, false);
-    else if (stored)
+    else if (layout.storedChart)
         m_freshness->setChart(m_stored->runStamp, m_stored->receivedMillis, true);
-    m_freshness->setVisible(what == Showing::Chart || stored);
+    m_freshness->setVisible(layout.chart());
     if (!m_freshness->isVisible())
         m_freshness->timer()->stop();
     refreshFreshness();
@@ -303,10 +318,10 @@ void ForecastView::build()
         Q_EMIT showingChanged(what);
 }
 
-void ForecastView::buildChart(const DisplayPicture &picture)
+void ForecastView::buildChart(const DisplayPicture &picture, QSize sourceSize)
 {
     dropChart();
-    const ChartMask mask = chartMaskFor(imageWidth, imageHeight, adsRemoved);
+    const ChartMask mask = chartMaskFor(sourceSize.width(), sourceSize.height(), adsRemoved);
     for (const QString &line : mask.logLines())
         debugPrintEx(line);
 
@@ -388,44 +403,27 @@ void ForecastView::setReceivedTimeSource(std::function<qint64()> source)
 
 void ForecastView::takeOutcomeDetails(bool failed)
 {
+    m_storedDisplay.reset();
     if (!failed) {
         m_stored.reset();
-        m_storedPicture = {};
         m_chartRunStamp = forecastRunDate;
         m_chartReceivedMillis = m_receivedTimeSource ? m_receivedTimeSource() : Clock::nowMillis();
         return;
     }
     m_stored = m_storedChartSource ? m_storedChartSource() : std::nullopt;
-    m_storedPicture = {};
-    if (!m_stored)
-        return;
-    // Stored as it came; cut as a fresh one would be by the banner setting now.
-    ImageEx cut;
-    cut.image = m_stored->image;
-    if (adsRemoved)
-        cut.imageCrop(cut.width(), cut.height());
-    if (cut.image)
-        m_storedPicture = DisplayPicture(*cut.image);
+    if (m_stored)
+        m_storedDisplay = prepareStoredChart(*m_stored, adsRemoved);
 }
 
 void ForecastView::buildStoredChart()
 {
-    const QString key = QStringLiteral("%1 %2 %3 %4 %5")
-                            .arg(m_stored->row)
-                            .arg(m_stored->col)
-                            .arg(m_stored->receivedMillis)
-                            .arg(m_stored->runStamp)
-                            .arg(m_storedPicture.size().height());
-    if (m_chartView && key == m_builtStoredKey)
+    if (m_chartView && m_storedDisplay->key == m_builtStoredKey)
         return;
     debugPrintEx(QStringLiteral("-> Stored chart: row ") + QString::number(m_stored->row) +
                  QStringLiteral(", col ") + QString::number(m_stored->col) +
                  QStringLiteral(", run ") + m_stored->runStamp);
-    // The sizes that choose the mask and its amendment are those of the chart on screen.
-    imageWidth = m_stored->image.width();
-    imageHeight = m_stored->image.height();
-    buildChart(m_storedPicture);
-    m_builtStoredKey = key;
+    buildChart(m_storedDisplay->picture, m_storedDisplay->sourceSize);
+    m_builtStoredKey = m_storedDisplay->key;
 }
 
 void ForecastView::refreshFreshness()
@@ -448,3 +446,5 @@ void ForecastView::updateChartDescription()
 }
 
 } // namespace nubeska
+
+#include "forecastview.moc"

@@ -5,6 +5,8 @@
 
 #include "core/chartstore.h"
 #include "core/displaypicture.h"
+#include "core/forecastlayout.h"
+#include "core/storedchartdisplay.h"
 #include "toolkit/zoomtransform.h"
 
 #include <QFuture>
@@ -44,15 +46,13 @@ class ForecastView : public QWidget
 {
     Q_OBJECT
 public:
-    enum class Showing
-    {
-        Loading,
-        Error,
-        Chart
-    };
+    using Showing = ForecastShowing;
 
     /// The chart's zoom limit.
     static constexpr qreal maxZoom = 5.0;
+    /// Zoom factor of one key press; pan distance of one arrow press, in pixels.
+    static constexpr qreal keyZoomStep = 1.25;
+    static constexpr int keyPanStep = 50;
     /// Downward speed of the focal point (logical px/s) above which a two-finger swipe reloads.
     static constexpr qreal reloadSwipeSpeed = 1000.0;
 
@@ -97,6 +97,12 @@ public:
     /// now (a timer does this every minute while a stored chart is shown).
     void refreshFreshness();
 
+    /// The keys' zoom and pan: around the chart's centre, by a step; back to the start. Nothing
+    /// while no chart is shown.
+    void zoomByKey(qreal factor);
+    void panByKey(QPointF delta);
+    void resetZoom();
+
     // The chart's scale gesture handlers.
     void onScaleStart(int pointerCount);
     void onScaleUpdate(int pointerCount);
@@ -113,16 +119,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    enum class Outcome
-    {
-        None,
-        Picture,
-        Error
-    };
-
     /// Brings the content in line with the newest run's outcome.
     void build();
-    void buildChart(const DisplayPicture &picture);
+    /// Shows `picture` under the mask for a chart of `sourceSize` (its size as it came).
+    void buildChart(const DisplayPicture &picture, QSize sourceSize);
     void dropChart();
     void layoutChildren();
     /// What a run's end leaves for the freshness line and the failure layout.
@@ -132,7 +132,7 @@ private:
     void updateChartDescription();
 
     std::function<void()> m_reload;
-    Outcome m_outcome = Outcome::None;
+    RunOutcome m_outcome = RunOutcome::None;
     DisplayPicture m_picture;
     int m_runSerial = 0;
     QFuture<DisplayPicture> m_run;
@@ -150,8 +150,8 @@ private:
     std::function<std::optional<StoredChart>()> m_storedChartSource;
     std::function<qint64()> m_receivedTimeSource;
     std::optional<StoredChart> m_stored;
-    /// The stored chart as shown (cropped by the banner setting), and what it was built from.
-    DisplayPicture m_storedPicture;
+    /// The stored chart as shown (cut by the banner setting), and the key of the one built.
+    std::optional<StoredChartDisplay> m_storedDisplay;
     QString m_builtStoredKey;
     /// The run and receive time of the chart of the newest successful run.
     QString m_chartRunStamp;

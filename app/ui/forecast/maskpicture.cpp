@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Nubeska developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "maskpicture.h"
+#include "forecast/maskpicture.h"
 
 #include <cstring>
 

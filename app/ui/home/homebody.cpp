@@ -1,8 +1,9 @@
 // SPDX-FileCopyrightText: 2026 Nubeska developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "homebody.h"
+#include "home/homebody.h"
 
+#include "base/screenvalues.h"
 #include "toolkit/theme.h"
 
 #include <QLabel>
@@ -11,13 +12,6 @@
 #include <algorithm>
 
 namespace nubeska {
-
-std::pair<QRect, QRect> splitColumns(QSize size, bool withLegend)
-{
-    const int legend = withLegend ? qRound(size.width() / 4.0) : 0;
-    return {QRect(0, 0, legend, size.height()),
-            QRect(legend, 0, size.width() - legend, size.height())};
-}
 
 HomeBody::HomeBody(QWidget *legend, QWidget *forecastColumn, QLabel *heading, QWidget *parent)
     : QWidget(parent)

@@ -7,14 +7,9 @@
 #include <QRect>
 #include <QWidget>
 
-#include <utility>
-
 class QLabel;
 
 namespace nubeska {
-
-/// The legend column (a quarter, flex 1 : 3, landscape only) and the forecast column.
-[[nodiscard]] std::pair<QRect, QRect> splitColumns(QSize size, bool withLegend);
 
 /// The blue body of the home screen: its two columns, and within the forecast column the
 /// heading line above the forecast area.

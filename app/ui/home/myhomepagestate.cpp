@@ -3,6 +3,8 @@
 
 #include "home/myhomepagestate.h"
 
+#include "base/commandactions.h"
+#include "base/screenvalues.h"
 #include "controls/floatingcontrols.h"
 #include "core/appstate.h"
 #include "core/buildsettings.h"
@@ -10,6 +12,7 @@
 #include "core/citycatalogue.h"
 #include "core/clock.h"
 #include "core/global.h"
+#include "core/linksettings.h"
 #include "core/meteopage.h"
 #include "core/preferencemapping.h"
 #include "core/preferencesstore.h"
@@ -21,12 +24,13 @@
 #include "dialogs/mainmenu.h"
 #include "forecast/forecastview.h"
 #include "home/homebody.h"
-#include "home/screenvalues.h"
+#include "toolkit/modaldialog.h"
 #include "toolkit/scaffold.h"
 #include "toolkit/stretchedpicture.h"
 #include "toolkit/theme.h"
 #include "toolkit/zoompanview.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QLabel>
@@ -104,7 +108,11 @@ MyHomePageState::MyHomePageState(HomeServices services, QWidget *parent)
     m_heading->setPalette(headingPalette);
     m_heading->setText(headingText());
 
-    m_controls = new FloatingControls(m_scaffold->floatingLayer(), hooks());
+    // Their keys are shortcuts of whatever window the home screen is in.
+    m_actions = new CommandActions(this, this);
+    connectActions();
+    m_actions->followState();
+    m_controls = new FloatingControls(m_scaffold->floatingLayer(), m_actions);
 
     m_body = new HomeBody(m_legendView, m_forecastColumn, m_heading, nullptr);
     m_legendView->setParent(m_body);
@@ -199,7 +207,7 @@ void MyHomePageState::_selectCity()
 
 void MyHomePageState::_menuMain()
 {
-    MainMenu::open(window(), hooks());
+    MainMenu::open(window(), *m_actions);
 }
 
 void MyHomePageState::_showAbout()
@@ -217,31 +225,80 @@ void MyHomePageState::msgLegend()
     LegendDialog::open(window(), legendImage());
 }
 
-HomeHooks MyHomePageState::hooks()
+void MyHomePageState::connectActions()
 {
-    const QPointer<MyHomePageState> self(this);
-    const auto call = [self](void (MyHomePageState::*member)()) {
-        return [self, member] {
-            if (self)
-                (self->*member)();
+    using K = KeyCommand;
+    const auto on = [this](KeyCommand command, auto &&handler) {
+        connect(m_actions->action(command), &QAction::triggered, this,
+                [handler = std::forward<decltype(handler)>(handler)] { handler(); });
+    };
+    const auto member = [this](void (MyHomePageState::*handler)()) {
+        return [this, handler] {
+            (this->*handler)();
         };
     };
-    HomeHooks hooks;
-    hooks.setState = [self](const std::function<void()> &change) {
-        if (self)
-            self->setState(change);
+    const auto chart = [this](auto &&act) {
+        return [this, act = std::forward<decltype(act)>(act)] {
+            if (m_forecastView)
+                act(*m_forecastView);
+        };
     };
-    hooks.savePreferences = [self] {
-        if (self)
-            (void)self->_savePreferences();
+    const auto openLink = [](QString LinkSettings::*address) {
+        return [address] {
+            (void)openUri(QUrl(LinkSettings::build().*address));
+        };
     };
-    hooks.reload = call(&MyHomePageState::_reload);
-    hooks.menuMain = call(&MyHomePageState::_menuMain);
-    hooks.selectCity = call(&MyHomePageState::_selectCity);
-    hooks.showLegend = call(&MyHomePageState::msgLegend);
-    hooks.showInfo = call(&MyHomePageState::_showInfo);
-    hooks.showAbout = call(&MyHomePageState::_showAbout);
-    return hooks;
+    constexpr qreal zoom = ForecastView::keyZoomStep;
+    constexpr qreal pan = ForecastView::keyPanStep;
+    on(K::Reload, member(&MyHomePageState::_reload));
+    on(K::ZoomIn, chart([](ForecastView &view) { view.zoomByKey(zoom); }));
+    on(K::ZoomOut, chart([](ForecastView &view) { view.zoomByKey(1 / zoom); }));
+    on(K::ZoomReset, chart([](ForecastView &view) { view.resetZoom(); }));
+    // An arrow moves the view over the chart, so the chart itself moves the other way.
+    on(K::PanLeft, chart([](ForecastView &view) { view.panByKey({pan, 0}); }));
+    on(K::PanRight, chart([](ForecastView &view) { view.panByKey({-pan, 0}); }));
+    on(K::PanUp, chart([](ForecastView &view) { view.panByKey({0, pan}); }));
+    on(K::PanDown, chart([](ForecastView &view) { view.panByKey({0, -pan}); }));
+    on(K::PreviousFavorite, [this] { stepFavorite(FavoriteStep::Previous); });
+    on(K::NextFavorite, [this] { stepFavorite(FavoriteStep::Next); });
+    on(K::Favorite, member(&MyHomePageState::toggleFavorite));
+    on(K::Menu, member(&MyHomePageState::_menuMain));
+    on(K::SelectCity, member(&MyHomePageState::_selectCity));
+    on(K::Legend, member(&MyHomePageState::msgLegend));
+    on(K::GestureHelp, member(&MyHomePageState::_showInfo));
+    on(K::About, member(&MyHomePageState::_showAbout));
+    on(K::RemoveBanner, member(&MyHomePageState::removeBanner));
+    on(K::StorePage, openLink(&LinkSettings::storePage));
+    on(K::WebVersion, openLink(&LinkSettings::webVersionMenu));
+    on(K::DownloadPage, openLink(&LinkSettings::downloadPageMenu));
+    on(K::CloseDialog, [this] {
+        if (auto *dialog = toolkit::ModalDialog::topDialog(window()))
+            dialog->dismiss();
+    });
+    // The window closes first, so what is kept at its closing (its place on screen) is kept.
+    on(K::Quit, [this] {
+        window()->close();
+        QCoreApplication::quit();
+    });
+}
+
+void MyHomePageState::toggleFavorite()
+{
+    nubeska::toggleFavorite(cityId);
+    (void)_savePreferences();
+    _reload();
+}
+
+void MyHomePageState::removeBanner()
+{
+    adsRemoved = true;
+    (void)_savePreferences();
+    _reload();
+}
+
+void MyHomePageState::stepFavorite(FavoriteStep step)
+{
+    setState([&] { stepToFavorite(step, [this] { (void)_savePreferences(); }); });
 }
 
 void MyHomePageState::_reload()
@@ -324,6 +381,7 @@ void MyHomePageState::build()
         view->show();
     }
     m_body->setForecastArea(m_forecastView);
+    m_actions->followState();
     m_controls->build(*_sceenSize);
     if (!window()->focusWidget())
         m_forecastColumn->setFocus(Qt::OtherFocusReason);

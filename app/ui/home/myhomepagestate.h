@@ -3,11 +3,11 @@
 
 #pragma once
 
+#include "core/citycatalogue.h"
 #include "core/displaypicture.h"
 #include "core/imageex.h"
 #include "core/loadingsequence.h"
 #include "core/packageinfo.h"
-#include "home/homehooks.h"
 #include "toolkit/buildablewidget.h"
 
 #include <QFuture>
@@ -28,6 +28,7 @@ class ZoomPanView;
 namespace nubeska {
 
 class ChartStore;
+class CommandActions;
 class FloatingControls;
 class ForecastView;
 class FreshnessWatch;
@@ -77,6 +78,14 @@ public:
 
     /// Asks for a rebuild of the home screen, which is the reload.
     void _reload();
+    /// The favourite toggle of the star, the menu and the key: the current city's membership
+    /// tested at this moment and turned over, the preferences saved, the home screen reloaded.
+    void toggleFavorite();
+    /// The banner removal of the button and the menu: the switch turned on, the preferences
+    /// saved, the home screen reloaded.
+    void removeBanner();
+    /// A step to the previous or next favourite, saved; the home screen follows.
+    void stepFavorite(FavoriteStep step);
     /// Reloads on a resume more than a minute after the last successful load.
     void didChangeAppLifecycleState(Qt::ApplicationState state);
 
@@ -90,8 +99,9 @@ public:
 
     [[nodiscard]] toolkit::Scaffold *scaffold() const { return m_scaffold; }
     [[nodiscard]] FloatingControls *floatingControls() const { return m_controls; }
-    /// The home screen's offers to its controls, menu and dialogs.
-    [[nodiscard]] HomeHooks hooks();
+    /// The home screen's commands: the floating buttons, the menu's rows and the window's keys
+    /// trigger these.
+    [[nodiscard]] CommandActions *commands() const { return m_actions; }
     [[nodiscard]] ForecastView *forecastView() const;
     [[nodiscard]] FreshnessWatch *freshnessWatch() const;
     [[nodiscard]] ChartStore *chartStore() const { return m_charts.get(); }
@@ -115,6 +125,9 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    /// What each action does, connected once.
+    void connectActions();
+
     HomeServices m_services;
     std::unique_ptr<PreferencesStore> m_store;
     /// Before the sequence, which writes to it, and after it when torn down.
@@ -130,6 +143,7 @@ private:
     QPointer<FreshnessWatch> m_watch;
     /// Whether the legend column stood beside the forecast view when it was placed.
     bool m_forecastBesideLegend = false;
+    CommandActions *m_actions;
     FloatingControls *m_controls;
 };
 

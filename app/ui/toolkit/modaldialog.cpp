@@ -139,6 +139,18 @@ void ModalDialog::open()
     setFocus();
 }
 
+ModalDialog *ModalDialog::topDialog(const QWidget *window)
+{
+    if (!window)
+        return nullptr;
+    // Opening raises a dialog, so the last one among the window's children is in front.
+    const auto dialogs = window->findChildren<ModalDialog *>(Qt::FindDirectChildrenOnly);
+    for (auto it = dialogs.crbegin(); it != dialogs.crend(); ++it)
+        if ((*it)->isVisible())
+            return *it;
+    return nullptr;
+}
+
 void ModalDialog::dismiss()
 {
     if (m_dismissed)

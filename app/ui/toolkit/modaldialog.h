@@ -57,6 +57,9 @@ public:
 
     [[nodiscard]] QWidget *card() const { return m_card; }
 
+    /// The dialog in front over `window`, if one is open.
+    [[nodiscard]] static ModalDialog *topDialog(const QWidget *window);
+
 Q_SIGNALS:
     void dismissed();
 

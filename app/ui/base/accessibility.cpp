@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Nubeska developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "desktop/accessibility.h"
+#include "base/accessibility.h"
 
 #include "core/meteopage.h"
 #include "toolkit/modaldialog.h"
