@@ -49,9 +49,9 @@ class ChartStore
 {
 public:
     static constexpr int maxEntries = 32;
-    static constexpr qint64 maxTotalBytes = 64 * 1024 * 1024;
+    static constexpr qint64 maxTotalBytes = qint64(64) * 1024 * 1024;
     /// The download cap: nothing larger ever came from the service.
-    static constexpr qint64 maxEntryBytes = 16 * 1024 * 1024;
+    static constexpr qint64 maxEntryBytes = qint64(16) * 1024 * 1024;
     /// Grid numbers beyond this are no grid point of the service.
     static constexpr int maxGridNumber = 99999;
 
