@@ -153,8 +153,14 @@ int main(int argc, char *argv[])
     quitOnTermination(app);
     // A second start brings the running window to the front and ends.
     nubeska::SingleInstance instance;
-    if (!instance.claim())
+    switch (instance.claim()) {
+    case nubeska::SingleInstance::Claim::Run:
+        break;
+    case nubeska::SingleInstance::Claim::Raised:
         return 0;
+    case nubeska::SingleInstance::Claim::Unanswered:
+        return 1; // said on standard error: nothing came to the front
+    }
     toolkit::theme::apply(app);
 
     nubeska::MyApp root;

@@ -288,24 +288,37 @@ Document parse(const QByteArray &bytes)
         data = data.sliced(3);
     Document document;
     bool topLevel = true; // before any group, and in [General]
+    BadLine *underBadLine = nullptr;
     qsizetype pos = 0;
     Line line;
     while (readLine(data, pos, line)) {
         const QByteArrayView text = data.sliced(line.start, line.length);
         if (text.startsWith('[')) {
             qsizetype close = text.indexOf(']');
+            underBadLine = nullptr;
             if (close < 0) {
                 document.malformed = true;
                 close = text.size();
+                // Its number as an editor shows it; counted only for such a rare line.
+                const qsizetype number = data.first(line.start).count('\n') + 1;
+                document.badLines.append({number, text.trimmed().toByteArray(), {}});
+                underBadLine = &document.badLines.last();
             }
             const QByteArray group = text.first(close).sliced(1).trimmed().toByteArray();
             topLevel = group.compare("general", Qt::CaseInsensitive) == 0;
+            if (topLevel)
+                underBadLine = nullptr; // "[General" still reads as the top level
             continue;
         }
-        if (!topLevel || line.equals < 0)
+        if (line.equals < 0)
             continue;
         const qsizetype equals = line.equals - line.start;
         const QByteArrayView key = text.first(equals).trimmed();
+        if (!topLevel) {
+            if (underBadLine)
+                underBadLine->ignoredKeys.append(unescapedKey(key));
+            continue;
+        }
         const QByteArrayView value = text.sliced(equals + 1);
         document.entries.insert(unescapedKey(key),
                                 Entry{key.toByteArray(), value.toByteArray(), valueOf(value)});

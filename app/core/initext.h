@@ -4,8 +4,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 /// The INI text of the two settings files (the preference file and the window-place file), read
@@ -26,6 +28,15 @@ struct Entry
     QVariant value;
 };
 
+/// A line QSettings would refuse the file for: a group header with no closing bracket.
+struct BadLine
+{
+    qsizetype number = 0; ///< from 1
+    QByteArray text;
+    /// The top-level keys that stand under it, which it takes out of the top level.
+    QStringList ignoredKeys;
+};
+
 struct Document
 {
     /// By key, escapes resolved; the last of a key that comes twice.
@@ -33,6 +44,7 @@ struct Document
     /// A group header with no closing bracket: QSettings calls such a file malformed as soon as
     /// it reads it.
     bool malformed = false;
+    QList<BadLine> badLines;
 };
 
 [[nodiscard]] Document parse(const QByteArray &text);

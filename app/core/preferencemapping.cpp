@@ -110,11 +110,14 @@ void loadPreferencesIntoState(const PreferencesStore &store)
     resolveCityIdWhenBothRead();
 }
 
-void savePreferencesFromState(PreferencesStore &store)
+SmallFileWrite savePreferencesFromState(PreferencesStore &store)
 {
     const PreferenceValues values = preferencesFromState();
-    store.write(values);
+    const SmallFileWrite written = store.write(values);
     debugPrintEx(PreferencesStore::saveLogMessage(values));
+    if (!written.isWritten())
+        debugPrintEx(PreferencesStore::saveFailureMessage(store.fileName(), written));
+    return written;
 }
 
 } // namespace nubeska

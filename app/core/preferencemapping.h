@@ -36,7 +36,8 @@ void applyPreferences(const PreferenceValues &values);
 /// marked as read, and the city id resolved if the city list is there already.
 void loadPreferencesIntoState(const PreferencesStore &store);
 
-/// The save: the application state's values written to `store`, then the save line.
-void savePreferencesFromState(PreferencesStore &store);
+/// The save: the application state's values written to `store`, then the save line, and a
+/// warning with the reason when nothing could be written (the state in memory stays as it is).
+SmallFileWrite savePreferencesFromState(PreferencesStore &store);
 
 } // namespace nubeska

@@ -174,8 +174,8 @@ std::optional<initext::Document> PreferencesStore::readFile(const QString &fileP
 
 std::optional<QString> PreferencesStore::startupProblem() const
 {
-    const std::optional<initext::Document> file = readFile(m_fileName);
-    if (!file || file->malformed)
+    // A file with a bad line is still read, and the load says what the line cost.
+    if (!readFile(m_fileName))
         return QStringLiteral("the preference file %1 cannot be read").arg(m_fileName);
     return std::nullopt;
 }
@@ -187,6 +187,7 @@ StoredPreferences PreferencesStore::read() const
     if (!file)
         return stored; // as an unreadable store: every key absent
     const initext::Document &settings = *file;
+    stored.badLines = settings.badLines;
     QStringList &invalid = stored.invalidKeys;
     stored.id = readKey<qint64>(settings, keyId, asInteger, invalid);
     stored.city = readKey<QString>(settings, keyCity, asText, invalid);
@@ -207,7 +208,7 @@ StoredPreferences PreferencesStore::read() const
     return stored;
 }
 
-void PreferencesStore::write(const PreferenceValues &values)
+SmallFileWrite PreferencesStore::write(const PreferenceValues &values)
 {
     // A symbolic link at the path is replaced by the file, never written through: its target is
     // not ours, and what it holds was never read. Anything else that cannot be read is left as
@@ -217,12 +218,19 @@ void PreferencesStore::write(const PreferenceValues &values)
     };
     const bool isLink =
         ::lstat(QFile::encodeName(m_fileName).constData(), &link) == 0 && S_ISLNK(link.st_mode);
-    std::optional<initext::Document> file =
-        isLink ? std::optional(initext::Document{}) : readFile(m_fileName);
-    if (!file)
-        return;
+    initext::Document file;
+    if (!isLink) {
+        const SmallFileRead read = readSmallFile(m_fileName, maxFileSize);
+        if (read.outcome == SmallFileRead::Outcome::Read)
+            file = initext::parse(read.bytes);
+        else if (read.outcome != SmallFileRead::Outcome::Missing)
+            return {read.outcome == SmallFileRead::Outcome::Refused
+                        ? SmallFileWrite::Outcome::NotOurs
+                        : SmallFileWrite::Outcome::Failed,
+                    0, read.why};
+    }
     // Keys of the file that are not ours stay, as they did when QSettings wrote it.
-    QMap<QString, initext::Entry> &entries = file->entries;
+    QMap<QString, initext::Entry> &entries = file.entries;
     const auto set = [&entries](const QString &key, const QString &value) {
         entries.insert(key, initext::textEntry(key, value));
     };
@@ -232,7 +240,7 @@ void PreferencesStore::write(const PreferenceValues &values)
     set(keyCol, values.col);
     set(keyAdv, boolText(values.adv));
     set(keyFavorites, encodeFavorites(values.favorites));
-    (void)replaceSmallFile(m_fileName, initext::write(entries));
+    return replaceSmallFile(m_fileName, initext::write(entries));
 }
 
 QString PreferencesStore::loadLogMessage(const StoredPreferences &stored)
@@ -277,9 +285,33 @@ QString PreferencesStore::droppedFavoritesMessage(const QStringList &dropped)
     return QStringLiteral("-> WARNING: Stored favourites that are no city id are dropped: ") + list;
 }
 
+QString PreferencesStore::badLineMessage(const initext::BadLine &line)
+{
+    constexpr qsizetype shownLength = 40;
+    QString text = QString::fromUtf8(line.text);
+    if (text.size() > shownLength)
+        text = text.left(shownLength) + QStringLiteral("...");
+    const QString ignored = line.ignoredKeys.isEmpty()
+                                ? QStringLiteral("no key is lost with it")
+                                : QStringLiteral("the keys under it are ignored: ") +
+                                      line.ignoredKeys.join(QStringLiteral(", "));
+    return QStringLiteral("-> WARNING: Line %1 of the preference file, \"%2\", is a group header "
+                          "with no closing bracket; %3")
+        .arg(line.number)
+        .arg(text, ignored);
+}
+
+QString PreferencesStore::saveFailureMessage(const QString &filePath, const SmallFileWrite &write)
+{
+    return QStringLiteral("-> WARNING: The preferences are not saved to %1: %2")
+        .arg(filePath, write.why);
+}
+
 QStringList PreferencesStore::loadWarnings(const StoredPreferences &stored)
 {
     QStringList warnings;
+    for (const initext::BadLine &line : stored.badLines)
+        warnings.append(badLineMessage(line));
     for (const QString &key : stored.invalidKeys)
         warnings.append(invalidValueMessage(key));
     if (!stored.droppedFavorites.isEmpty())

@@ -3,6 +3,9 @@
 
 #pragma once
 
+#include "initext.h"
+#include "smallfile.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -10,10 +13,6 @@
 #include <optional>
 
 namespace nubeska {
-
-namespace initext {
-struct Document;
-} // namespace initext
 
 /// What the store holds for the six keys; a key that is absent, or holds a value of the wrong
 /// type, has no value here.
@@ -28,6 +27,8 @@ struct StoredPreferences
     QStringList invalidKeys; ///< keys whose stored value had the wrong type, in key order
     /// Entries of the stored favourites list that are no city id, left out of `favorites`.
     QStringList droppedFavorites;
+    /// Lines of the file that could not be read as they stand, and what they cost.
+    QList<initext::BadLine> badLines;
 };
 
 /// A favourites text read leniently: the entries that are ids, and the ones that are not.
@@ -70,8 +71,9 @@ public:
     explicit PreferencesStore(const QString &filePath = {});
 
     [[nodiscard]] StoredPreferences read() const;
-    /// Writes all six keys to disk.
-    void write(const PreferenceValues &values);
+    /// Writes all six keys to disk; what was done, and why not when nothing was written (the
+    /// file is left as it is then).
+    SmallFileWrite write(const PreferenceValues &values);
 
     [[nodiscard]] QString fileName() const;
     /// The user's own store file: "brannik/nubeska.conf" in the per-user configuration folder.
@@ -93,7 +95,13 @@ public:
     [[nodiscard]] static QString invalidValueMessage(const QString &key);
     /// The warning naming the favourites entries that were dropped (the first few of them).
     [[nodiscard]] static QString droppedFavoritesMessage(const QStringList &dropped);
-    /// Every warning of a load, in order: one per invalid key, then the dropped favourites.
+    /// The warning naming a line that could not be read and the keys it cost.
+    [[nodiscard]] static QString badLineMessage(const initext::BadLine &line);
+    /// The warning of a save that wrote nothing.
+    [[nodiscard]] static QString saveFailureMessage(const QString &filePath,
+                                                    const SmallFileWrite &write);
+    /// Every warning of a load, in order: one per bad line, one per invalid key, then the dropped
+    /// favourites.
     [[nodiscard]] static QStringList loadWarnings(const StoredPreferences &stored);
 
     /// "[3, 17]".

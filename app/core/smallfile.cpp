@@ -97,8 +97,12 @@ SmallFileRead readSmallFile(const QString &path, qint64 maxBytes)
     return result;
 }
 
-bool replaceSmallFile(const QString &path, const QByteArray &contents)
+SmallFileWrite replaceSmallFile(const QString &path, const QByteArray &contents)
 {
+    using Outcome = SmallFileWrite::Outcome;
+    const auto failed = [](int error) {
+        return SmallFileWrite{Outcome::Failed, error, systemError(error)};
+    };
     const QByteArray native = QFile::encodeName(path);
     struct stat existing
     {
@@ -106,21 +110,29 @@ bool replaceSmallFile(const QString &path, const QByteArray &contents)
     if (::lstat(native.constData(), &existing) == 0) {
         // A regular file at our path is ours whatever its size: one too large to be read is
         // replaced all the more, or nothing would ever be saved there again.
-        const bool ours = S_ISLNK(existing.st_mode) || S_ISREG(existing.st_mode);
-        if (!ours)
-            return false;
+        if (!S_ISLNK(existing.st_mode) && !S_ISREG(existing.st_mode))
+            return {Outcome::NotOurs, 0, QStringLiteral("not a regular file")};
+        // Renaming over it would succeed, but the user said the file is not to change.
+        if (S_ISREG(existing.st_mode) && (existing.st_mode & S_IWUSR) == 0)
+            return {Outcome::ReadOnly, 0, QStringLiteral("the file is read-only")};
     } else if (errno != ENOENT) {
-        return false;
+        return failed(errno);
     }
     QDir().mkpath(QFileInfo(path).absolutePath());
     QTemporaryFile written(path + QStringLiteral(".XXXXXX"));
-    if (!written.open() || written.write(contents) != contents.size() || !written.flush() ||
-        ::fsync(written.handle()) != 0)
-        return false;
+    // Each step's error number is taken before anything else can change it.
+    errno = 0;
+    if (!written.open())
+        return failed(errno != 0 ? errno : EIO);
+    errno = 0;
+    if (written.write(contents) != contents.size() || !written.flush())
+        return failed(errno != 0 ? errno : EIO);
+    if (::fsync(written.handle()) != 0)
+        return failed(errno);
     if (::rename(QFile::encodeName(written.fileName()).constData(), native.constData()) != 0)
-        return false;
+        return failed(errno);
     written.setAutoRemove(false); // it has the file's name now
-    return true;
+    return {};
 }
 
 } // namespace nubeska

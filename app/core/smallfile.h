@@ -33,11 +33,30 @@ struct SmallFileRead
 /// is read; at most `maxBytes` + 1 bytes are ever read, whatever the file claims or grows to.
 [[nodiscard]] SmallFileRead readSmallFile(const QString &path, qint64 maxBytes);
 
+/// What replaceSmallFile() did.
+struct SmallFileWrite
+{
+    enum class Outcome
+    {
+        Written,  ///< the new file is in place
+        NotOurs,  ///< something that is no regular file of ours is at the path: left alone
+        ReadOnly, ///< a regular file the user made read-only: left alone
+        Failed,   ///< the system failed us (no permission in the folder, no space, an error)
+    };
+
+    Outcome outcome = Outcome::Written;
+    int error = 0; ///< the system's error number of a failure
+    QString why;   ///< why nothing was written, for a log line; empty when written
+
+    [[nodiscard]] bool isWritten() const { return outcome == Outcome::Written; }
+};
+
 /// Puts `contents` in place of `path` by renaming a new file (readable by the user alone) over
 /// it: a reader never sees half a file, and a symbolic link at `path` is replaced itself instead
-/// of having its target overwritten. A regular file is replaced whatever its size; anything else
-/// at `path` (a FIFO, a folder, a device) is not ours and is left alone. The folder is made when
-/// missing; false when nothing was written.
-bool replaceSmallFile(const QString &path, const QByteArray &contents);
+/// of having its target overwritten. A regular file is replaced whatever its size, unless the
+/// user took its write permission away; anything else at `path` (a FIFO, a folder, a device) is
+/// not ours and is left alone. The folder is made when missing. Nothing half-written is left
+/// behind when the write fails.
+SmallFileWrite replaceSmallFile(const QString &path, const QByteArray &contents);
 
 } // namespace nubeska

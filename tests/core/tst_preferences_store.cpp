@@ -367,6 +367,25 @@ private slots:
             QVERIFY(!QFileInfo::exists(path));
     }
 
+    void aBadLineIsReportedWithWhatItCostNotAsAnUnreadableFile()
+    {
+        Fixture fixture;
+        const QString path = fixture.file("[General]\nid=5\n\n[notes\ncity=X\nrow=1\n[General]\n"
+                                          "adv=true\n[also bad\n");
+        PreferencesStore store(path);
+        QCOMPARE(store.startupProblem(), std::nullopt);
+        const StoredPreferences stored = store.read();
+        QCOMPARE(stored.id, std::optional<qint64>(5));
+        QCOMPARE(stored.city, std::nullopt);
+        QCOMPARE(stored.adv, std::optional<bool>(true));
+        QCOMPARE(PreferencesStore::loadWarnings(stored),
+                 (QStringList{"-> WARNING: Line 4 of the preference file, \"[notes\", is a group "
+                              "header with no closing bracket; the keys under it are ignored: "
+                              "city, row",
+                              "-> WARNING: Line 9 of the preference file, \"[also bad\", is a "
+                              "group header with no closing bracket; no key is lost with it"}));
+    }
+
     void directoryInPlaceOfTheStoreReadsAsEmpty()
     {
         Fixture fixture;

@@ -35,7 +35,10 @@ bool make(const QString &kind, const QString &path, const QString &elsewhere)
         testsupport::writeFile(path, QByteArray(bound, 'a'));
     else if (kind == QLatin1String("over the bound"))
         testsupport::writeFile(path, QByteArray(bound + 1, 'a'));
-    else if (kind == QLatin1String("fifo"))
+    else if (kind == QLatin1String("read-only file")) {
+        testsupport::writeFile(path, "[General]\nx=1\n");
+        return ::chmod(native.constData(), 0400) == 0;
+    } else if (kind == QLatin1String("fifo"))
         return ::mkfifo(native.constData(), 0600) == 0;
     else if (kind == QLatin1String("directory"))
         return QDir().mkpath(path);
@@ -144,6 +147,8 @@ private slots:
         QTest::newRow("dangling link") << "dangling link" << true;
         // Too large to be read, but a regular file at our path: ours to replace.
         QTest::newRow("a byte over the bound") << "over the bound" << true;
+        // The user said it is not to change; a rename over it would have succeeded.
+        QTest::newRow("read-only file") << "read-only file" << false;
         QTest::newRow("FIFO") << "fifo" << false;
         QTest::newRow("directory") << "directory" << false;
     }
@@ -158,12 +163,18 @@ private slots:
         const mode_t before = kindOf(path);
         const QByteArray target = contentsOf(elsewhere);
 
-        QCOMPARE(replaceSmallFile(path, "new\n"), replaced);
+        const mode_t modeBefore = QFileInfo(path).permissions();
+        const SmallFileWrite written = replaceSmallFile(path, "new\n");
+        QCOMPARE(written.isWritten(), replaced);
+        QCOMPARE(written.why.isEmpty(), replaced);
         if (replaced) {
             QCOMPARE(kindOf(path), mode_t(S_IFREG));
             QCOMPARE(contentsOf(path), QByteArray("new\n"));
         } else {
             QCOMPARE(kindOf(path), before);
+            QCOMPARE(mode_t(QFileInfo(path).permissions()), modeBefore);
+            if (kind == QLatin1String("read-only file"))
+                QCOMPARE(contentsOf(path), QByteArray("[General]\nx=1\n"));
         }
         QCOMPARE(contentsOf(elsewhere), target); // what a link points to is never written
         // No temporary file is left beside it.
@@ -176,7 +187,7 @@ private slots:
     void theFolderIsMadeWhenMissing()
     {
         const QString path = m_dir.filePath(QStringLiteral("made/for/it"));
-        QVERIFY(replaceSmallFile(path, "x=1\n"));
+        QVERIFY(replaceSmallFile(path, "x=1\n").isWritten());
         QCOMPARE(readSmallFile(path, bound).bytes, QByteArray("x=1\n"));
     }
 };

@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+
 #include <sys/stat.h>
 
 using namespace e2e;
@@ -281,6 +283,17 @@ private slots:
         LineReader secondOut(second);
         QVERIFY2(!secondOut.find(started), qPrintable(secondOut.all())); // no window of its own
         QCOMPARE(first.state(), QProcess::Running);
+
+        // A stopped first instance cannot answer: the next start says so and opens nothing.
+        QCOMPARE(::kill(pid_t(first.processId()), SIGSTOP), 0);
+        QProcess unanswered;
+        startApp(unanswered, config);
+        QVERIFY(unanswered.waitForFinished(60000));
+        QCOMPARE(unanswered.exitCode(), 1);
+        const QString said = QString::fromUtf8(unanswered.readAllStandardError());
+        QVERIFY2(said.contains(QStringLiteral("The running instance did not answer")),
+                 qPrintable(said));
+        QCOMPARE(::kill(pid_t(first.processId()), SIGCONT), 0);
 
         // A crash leaves the socket behind; the next start takes it over and runs.
         first.kill();

@@ -107,6 +107,12 @@ private:
         shown = *probe;
     }
 
+    [[nodiscard]] static QByteArray contentsOf(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
     /// The notice timer of the frame.
     [[nodiscard]] static const QTimer *noticeTimer(const toolkit::Scaffold *frame)
     {
@@ -240,6 +246,60 @@ private slots:
         else
             QCOMPARE(messages("-> _loadPreferences(): "),
                      QStringList{"-> _loadPreferences(): null, null, null, null, null, []"});
+    }
+
+    void aSaveThatCannotBeWrittenIsSaidInTheLogAndOnceOnScreen_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("words");
+        QTest::addColumn<QString>("why");
+        // Permission bits do not stop every user (the tests may run as root): a folder that
+        // cannot be made stands for one that cannot be written.
+        QTest::newRow("folder that cannot be written") << "under a file"
+                                                       << "ошибка записи"
+                                                       << "Not a directory";
+        QTest::newRow("read-only file") << "read-only"
+                                        << "файл настроек доступен только для чтения"
+                                        << "the file is read-only";
+        QTest::newRow("folder in its place") << "directory"
+                                             << "на месте файла настроек что-то другое"
+                                             << "not a regular file";
+    }
+
+    void aSaveThatCannotBeWrittenIsSaidInTheLogAndOnceOnScreen()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, words);
+        QFETCH(QString, why);
+        QString path = preferencesFile("id=5\ncity=Брест (РБ)\nrow=407\ncol=295\n");
+        if (kind == QLatin1String("under a file"))
+            path += QStringLiteral("/prefs.conf");
+        else if (kind == QLatin1String("read-only"))
+            QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner));
+        else if (kind == QLatin1String("directory"))
+            QVERIFY(QFile::remove(path) && QDir().mkpath(path));
+        const auto before = QFileInfo(path);
+        const QByteArray contents = before.isFile() ? contentsOf(path) : QByteArray();
+        start(path);
+        QTRY_VERIFY(prefsLoaded);
+        const QString city = cityName;
+        const QString warning =
+            QStringLiteral("-> WARNING: The preferences are not saved to %1: %2").arg(path, why);
+
+        (void)state()->_savePreferences();
+        QTRY_COMPARE(messages("-> WARNING: The preferences are not saved"), QStringList{warning});
+        QCOMPARE(_scaffoldKey->noticeText(),
+                 QStringLiteral("Не удалось сохранить настройки: ") + words);
+        // What is in memory stays, and the next change is not said on screen again.
+        QCOMPARE(cityName, city);
+        _scaffoldKey->showNotice(QStringLiteral("другое"));
+        (void)state()->_savePreferences();
+        QTRY_COMPARE(messages("-> WARNING: The preferences are not saved").size(), 2);
+        QCOMPARE(_scaffoldKey->noticeText(), QStringLiteral("другое"));
+        // The file is as it was.
+        if (before.isFile())
+            QCOMPARE(contentsOf(path), contents);
+        QCOMPARE(QFileInfo(path).isDir(), before.isDir());
     }
 
     void updateNotice_data()

@@ -6,19 +6,58 @@
 
 #include "desktop/singleinstance.h"
 
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLocalSocket>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 #include <QWidget>
 
+#include <csignal>
+
+#include <fcntl.h>
+
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace nubeska;
+
+namespace {
+
+constexpr auto Run = SingleInstance::Claim::Run;
+constexpr auto Raised = SingleInstance::Claim::Raised;
+constexpr auto Unanswered = SingleInstance::Claim::Unanswered;
+
+/// A connection to `path` that never says anything, as a raw descriptor.
+int silentPeer(const QString &path)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    const QByteArray name = path.toLocal8Bit();
+    std::copy(name.begin(), name.end(), address.sun_path);
+    if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+/// Whether the other end closed `fd`.
+bool closedByPeer(int fd)
+{
+    char byte = 0;
+    return ::recv(fd, &byte, 1, MSG_DONTWAIT) == 0;
+}
+
+} // namespace
 
 class SingleInstanceTest : public QObject
 {
@@ -33,9 +72,9 @@ private:
 
     /// What a later start's claim() answers, asked from a thread of its own so that this thread
     /// can serve it.
-    static bool claimElsewhere(const QString &path)
+    static SingleInstance::Claim claimElsewhere(const QString &path)
     {
-        bool claimed = true;
+        auto claimed = SingleInstance::Claim::Run;
         QThread *thread = QThread::create([&] {
             SingleInstance later(path);
             claimed = later.claim();
@@ -61,7 +100,7 @@ private slots:
     {
         const QString path = freshSocket();
         SingleInstance first(path);
-        QVERIFY(first.claim());
+        QCOMPARE(first.claim(), Run);
         QVERIFY(first.isListening());
         QWidget window;
         window.show();
@@ -71,12 +110,12 @@ private slots:
         first.raiseOnRequest(&window);
         QSignalSpy asked(&first, &SingleInstance::activationRequested);
 
-        QVERIFY(!claimElsewhere(path));
+        QCOMPARE(claimElsewhere(path), Raised);
         QTRY_COMPARE(asked.count(), 1);
         QVERIFY(!window.isMinimized());
         QTRY_VERIFY(window.isActiveWindow());
         QVERIFY(first.isListening()); // and stays the one
-        QVERIFY(!claimElsewhere(path));
+        QCOMPARE(claimElsewhere(path), Raised);
         QTRY_COMPARE(asked.count(), 2);
     }
 
@@ -96,15 +135,15 @@ private slots:
         QVERIFY(QFileInfo::exists(path));
 
         SingleInstance next(path);
-        QVERIFY(next.claim());
+        QCOMPARE(next.claim(), Run);
         QVERIFY(next.isListening());
-        QVERIFY(!claimElsewhere(path));
+        QCOMPARE(claimElsewhere(path), Raised);
     }
 
     void anUnusableRuntimeFolderDoesNotKeepTheApplicationFromStarting()
     {
         SingleInstance lonely(m_dir.filePath(QStringLiteral("missing/folder/s.socket")));
-        QVERIFY(lonely.claim());
+        QCOMPARE(lonely.claim(), Run);
         QVERIFY(!lonely.isListening());
     }
 
@@ -112,7 +151,7 @@ private slots:
     {
         const QString path = freshSocket();
         SingleInstance first(path);
-        QVERIFY(first.claim());
+        QCOMPARE(first.claim(), Run);
         QSignalSpy asked(&first, &SingleInstance::activationRequested);
         QLocalSocket peer;
         peer.connectToServer(path);
@@ -121,6 +160,114 @@ private slots:
         QVERIFY(peer.waitForBytesWritten(5000));
         QTRY_COMPARE(peer.state(), QLocalSocket::UnconnectedState);
         QCOMPARE(asked.count(), 0);
+    }
+
+    void aPeerThatNeverAsksIsDropped()
+    {
+        const QString path = freshSocket();
+        SingleInstance first(path);
+        QCOMPARE(first.claim(), Run);
+        const int peer = silentPeer(path);
+        QVERIFY(peer >= 0);
+        // Waits for the drop itself; the bound only ends a peer that is kept for ever.
+        QTRY_VERIFY_WITH_TIMEOUT(closedByPeer(peer), 60000);
+        ::close(peer);
+        QVERIFY(first.isListening());
+    }
+
+    void manySilentPeersInAnotherProcessDoNotEndTheGuarantee()
+    {
+        const QString path = freshSocket();
+        // More silent connections than this process has descriptors: the running instance must
+        // keep listening, and a later start still reach it.
+        rlimit before{};
+        QCOMPARE(::getrlimit(RLIMIT_NOFILE, &before), 0);
+        rlimit lowered = before;
+        lowered.rlim_cur = std::min<rlim_t>(before.rlim_cur, 256);
+        QCOMPARE(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
+        const auto restore = qScopeGuard([&before] { ::setrlimit(RLIMIT_NOFILE, &before); });
+
+        SingleInstance first(path);
+        QCOMPARE(first.claim(), Run);
+        QSignalSpy asked(&first, &SingleInstance::activationRequested);
+        int ready[2];
+        QCOMPARE(::pipe2(ready, O_NONBLOCK), 0);
+        const QByteArray name = path.toLocal8Bit();
+        const pid_t flood = ::fork();
+        QVERIFY(flood >= 0);
+        if (flood == 0) {
+            // The child only makes system calls, and ends when the test kills it.
+            ::close(ready[0]);
+            const rlimit many{1024, 1024};
+            ::setrlimit(RLIMIT_NOFILE, &many);
+            int opened = 0;
+            for (int i = 0; i < 400; ++i) {
+                const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+                sockaddr_un address = {};
+                address.sun_family = AF_UNIX;
+                std::copy(name.begin(), name.end(), address.sun_path);
+                if (fd >= 0 &&
+                    (::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)) == 0 ||
+                     errno == EAGAIN))
+                    ++opened;
+            }
+            const char done = opened > 0 ? 1 : 0;
+            (void)::write(ready[1], &done, 1);
+            for (;;)
+                ::pause();
+        }
+        ::close(ready[1]);
+        const auto reap = qScopeGuard([flood] {
+            ::kill(flood, SIGKILL);
+            ::waitpid(flood, nullptr, 0);
+        });
+        char done = 0;
+        bool heard = false;
+        const auto childHasConnected = [&] {
+            heard = heard || ::read(ready[0], &done, 1) == 1;
+            return heard;
+        };
+        // The child's answer comes while this thread serves the connections.
+        QTRY_VERIFY_WITH_TIMEOUT(childHasConnected(), 60000);
+        ::close(ready[0]);
+        QCOMPARE(done, char(1));
+
+        QCOMPARE(claimElsewhere(path), Raised);
+        QTRY_COMPARE(asked.count(), 1);
+        QVERIFY(first.isListening());
+        QVERIFY(QFileInfo::exists(path));
+    }
+
+    void aRunningInstanceThatDoesNotAnswerKeepsASecondWindowAway()
+    {
+        // A socket that takes connections and never reads them: a stopped instance.
+        const QString path = freshSocket();
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        QVERIFY(fd >= 0);
+        sockaddr_un address = {};
+        address.sun_family = AF_UNIX;
+        const QByteArray name = path.toLocal8Bit();
+        std::copy(name.begin(), name.end(), address.sun_path);
+        QCOMPARE(::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)), 0);
+        QCOMPARE(::listen(fd, 4), 0);
+        SingleInstance later(path);
+        QCOMPARE(later.claim(), Unanswered);
+        QVERIFY(!later.isListening());
+        ::close(fd);
+    }
+
+    void aFolderAtTheLockPathDoesNotHoldUpTheStart()
+    {
+        const QString path = freshSocket();
+        QVERIFY(QDir().mkpath(path + QStringLiteral(".lock")));
+        SingleInstance first(path);
+        QElapsedTimer took;
+        took.start();
+        QCOMPARE(first.claim(), Run);
+        QVERIFY(first.isListening());
+        // Not a measure of speed: waiting for such a lock always took its whole 5 s.
+        QVERIFY2(took.elapsed() < 5000, qPrintable(QString::number(took.elapsed())));
+        QVERIFY(QFileInfo(path + QStringLiteral(".lock")).isDir()); // left as it was
     }
 };
 

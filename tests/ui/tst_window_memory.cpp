@@ -3,6 +3,8 @@
 
 #include "desktop/windowmemory.h"
 
+#include "testsupport.h"
+
 #include <QDir>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -268,6 +270,35 @@ private slots:
         QWidget again;
         auto *memory = new WindowMemory(&again, file);
         QCOMPARE(memory->read()->geometry, QRect(40, 60, 640, 480));
+    }
+
+    void aFileTheUserMadeReadOnlyIsLeftAloneAndSaidInTheLog()
+    {
+        const QString file = freshFile();
+        const QByteArray kept("[General]\nx=30\ny=40\nwidth=700\nheight=500\n");
+        write(file, kept);
+        QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::ReadUser));
+        testsupport::LogCapture log;
+        {
+            QWidget window;
+            auto *memory = new WindowMemory(&window, file);
+            memory->restore();
+            window.setGeometry(40, 60, 640, 480);
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            window.close();
+        }
+        QFile stored(file);
+        QVERIFY(stored.open(QIODevice::ReadOnly));
+        QCOMPARE(stored.readAll(), kept);
+        // The owner's bits: the "user" ones tell what this process may do, and root may write.
+        const auto ownerBits =
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+        QCOMPARE(stored.permissions() & ownerBits, QFileDevice::ReadOwner);
+        QCOMPARE(log.messages("-> WARNING: The window's place"),
+                 QStringList{QStringLiteral("-> WARNING: The window's place is not saved to %1: "
+                                            "the file is read-only")
+                                 .arg(file)});
     }
 
     void otherThingsInPlaceOfTheFileMeanTheFirstWindow_data()

@@ -3,11 +3,12 @@
 
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QString>
 
-class QLocalServer;
 class QLocalSocket;
+class QSocketNotifier;
 class QWidget;
 
 namespace nubeska {
@@ -18,7 +19,10 @@ namespace nubeska {
 /// that died answers nobody, and the next start takes it over.
 ///
 /// Only processes of the same user reach the socket (the runtime directory and the socket are
-/// the user's alone), and all a peer can ask is that the window come to the front.
+/// the user's alone), and all a peer can ask is that the window come to the front. A peer that
+/// does not ask within `peerRequestMillis` is dropped, and of more than `maxPeers` waiting the
+/// oldest gives way; running out of descriptors costs the connections of that moment, never the
+/// socket: the instance stays the one a later start finds.
 class SingleInstance : public QObject
 {
     Q_OBJECT
@@ -27,14 +31,25 @@ public:
     /// own fallback when the variable is unset).
     [[nodiscard]] static QString defaultSocketPath();
 
+    static constexpr int peerRequestMillis = 2000;
+    static constexpr int maxPeers = 8;
+
     explicit SingleInstance(QString socketPath = defaultSocketPath(), QObject *parent = nullptr);
     ~SingleInstance() override;
 
-    /// Whether this process is to run: true when it now holds the socket (nobody held it, or
-    /// only a stale one was there) and also when neither answer is to be had (an unusable
-    /// runtime directory does not keep the application from starting); false when a running
-    /// instance answered and was asked to come to the front.
-    [[nodiscard]] bool claim();
+    enum class Claim
+    {
+        /// This process is to run: it now holds the socket (nobody held it, or only a stale one
+        /// was there), or neither answer is to be had (an unusable runtime directory does not
+        /// keep the application from starting).
+        Run,
+        /// A running instance answered and was asked to come to the front.
+        Raised,
+        /// A running instance holds the socket but did not answer (it is stopped or hangs): a
+        /// second window would be worse than none.
+        Unanswered,
+    };
+    [[nodiscard]] Claim claim();
 
     /// Whether this process listens for later starts.
     [[nodiscard]] bool isListening() const;
@@ -50,11 +65,30 @@ Q_SIGNALS:
     void activationRequested();
 
 private:
-    [[nodiscard]] bool askRunningInstance() const;
+    enum class Answer
+    {
+        Nobody,
+        Answered,
+        Silent,
+    };
+    [[nodiscard]] Answer askRunningInstance() const;
+    [[nodiscard]] bool listen();
+    void acceptPeers();
+    /// Takes one waiting connection and closes it at once: what makes room when the process has
+    /// no descriptor left for it.
+    void refusePeerWithSpareDescriptor();
     void serve(QLocalSocket *peer);
 
     QString m_path;
-    QLocalServer *m_server = nullptr;
+    int m_listener = -1;
+    /// Held to be given up for a moment when descriptors run out.
+    int m_spare = -1;
+    /// The socket file this process bound, removed at the end only if it is still that one.
+    quint64 m_device = 0;
+    quint64 m_inode = 0;
+    QSocketNotifier *m_acceptable = nullptr;
+    /// Connected peers that have not asked yet, oldest first.
+    QList<QLocalSocket *> m_peers;
 };
 
 } // namespace nubeska

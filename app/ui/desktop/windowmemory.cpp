@@ -3,6 +3,7 @@
 
 #include "desktop/windowmemory.h"
 
+#include "core/global.h"
 #include "core/initext.h"
 #include "core/smallfile.h"
 
@@ -155,8 +156,11 @@ void WindowMemory::save() const
     set(keyWidth, QString::number(geometry.width()));
     set(keyHeight, QString::number(geometry.height()));
     set(keyMaximized, maximized ? QStringLiteral("true") : QStringLiteral("false"));
-    // A write that fails goes unnoticed: the window opens at its first place next time.
-    (void)replaceSmallFile(m_file, initext::write(entries));
+    // A file the user made read-only stays as it is; the window opens at its place from then.
+    const SmallFileWrite written = replaceSmallFile(m_file, initext::write(entries));
+    if (!written.isWritten())
+        debugPrintEx(QStringLiteral("-> WARNING: The window's place is not saved to %1: %2")
+                         .arg(m_file, written.why));
 }
 
 bool WindowMemory::eventFilter(QObject *watched, QEvent *event)

@@ -32,7 +32,8 @@ struct WindowPlacement
 /// brought within `maxCoordinate` before use. It is written whole by replaceSmallFile(), into a
 /// new file that then takes the old one's name, so a symbolic link in its place is replaced,
 /// never written through, and a regular file too large to be read is replaced like any other;
-/// anything else in its place (a FIFO, a directory, a device) is left alone.
+/// anything else in its place (a FIFO, a directory, a device), or a file the user made read-only,
+/// is left alone, with a line in the log.
 class WindowMemory : public QObject
 {
     Q_OBJECT

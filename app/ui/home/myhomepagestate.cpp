@@ -36,6 +36,8 @@
 #include <QLabel>
 #include <QTimer>
 
+#include <cerrno>
+
 namespace nubeska {
 
 namespace {
@@ -65,6 +67,33 @@ QImage shippedPng(const QString &path)
 QImage legendImage()
 {
     return shippedPng(QStringLiteral(":/assets/images/leg_um_ru_cbase_256.png"));
+}
+
+/// Why the preferences were not saved, in the user's words.
+QString saveFailureWords(const SmallFileWrite &write)
+{
+    switch (write.outcome) {
+    case SmallFileWrite::Outcome::Written:
+        break;
+    case SmallFileWrite::Outcome::ReadOnly:
+        return QStringLiteral("файл настроек доступен только для чтения");
+    case SmallFileWrite::Outcome::NotOurs:
+        return QStringLiteral("на месте файла настроек что-то другое");
+    case SmallFileWrite::Outcome::Failed:
+        switch (write.error) {
+        case ENOSPC:
+        case EDQUOT:
+            return QStringLiteral("на диске нет места");
+        case EACCES:
+        case EPERM:
+        case EROFS:
+            return QStringLiteral("нет права записи в папку настроек");
+        default:
+            break;
+        }
+        break;
+    }
+    return QStringLiteral("ошибка записи");
 }
 
 } // namespace
@@ -191,7 +220,16 @@ QFuture<void> MyHomePageState::_savePreferences()
     QFuture<void> future = done.future();
     done.finish();
     // The values written are those of the globals when the store is at hand.
-    QTimer::singleShot(0, this, [this] { savePreferencesFromState(*m_store); });
+    QTimer::singleShot(0, this, [this] {
+        const SmallFileWrite written = savePreferencesFromState(*m_store);
+        // Said once: every later change would repeat it, and the log has each of them.
+        if (!written.isWritten() && !m_toldSaveFailure) {
+            m_toldSaveFailure = true;
+            m_scaffold->showNotice(QStringLiteral("Не удалось сохранить настройки: ") +
+                                       saveFailureWords(written),
+                                   saveFailureNoticeMillis);
+        }
+    });
     return future;
 }
 

@@ -114,6 +114,8 @@ public:
     static constexpr qint64 resumeReloadAfterMillis = 60000;
     /// How long the window's size must stay unchanged before a resize rebuilds.
     static constexpr int resizeSettleMillis = 200;
+    /// How long the notice of preferences that could not be saved stays.
+    static constexpr int saveFailureNoticeMillis = 8000;
 
 Q_SIGNALS:
     /// The set-up lets the first frame be drawn.
@@ -130,6 +132,7 @@ private:
 
     HomeServices m_services;
     std::unique_ptr<PreferencesStore> m_store;
+    bool m_toldSaveFailure = false;
     /// Before the sequence, which writes to it, and after it when torn down.
     std::unique_ptr<ChartStore> m_charts;
     LoadingSequence m_sequence;
