@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 
 # Hosts and texts the application is built with. The application keeps no command line and reads
-# no environment variable: a deployment sets these at configure time (see README).
+# no environment variable: a deployment sets these at configure time (see
+# docs/building-and-testing.md).
 set(FORECAST_BASE_URL "http://127.0.0.1:8765" CACHE STRING "Scheme and host[:port] of the forecast service")
 set(CONFIG_BASE_URL "http://127.0.0.1:8765" CACHE STRING "Scheme and host[:port] of the configuration server")
 set(STORE_HOST "store.example.org" CACHE STRING "Host of the store page")

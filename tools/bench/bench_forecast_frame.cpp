@@ -223,7 +223,7 @@ int main(int argc, char **argv)
         return 0;
     }
     benchmark::Initialize(&argc, argv);
-    // In the order of the table in the README.
+    // In the order of the table in docs/performance.md.
     for (const char *name : {"drawImageFloor", "forecastViewFrame", "chartUnderShippedMask",
                              "chartUnderShippedMaskWhole", "chartUnderTranslucentMask"}) {
         benchmark::RegisterBenchmark(name, frames, cases.at(name))
