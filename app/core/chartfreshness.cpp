@@ -44,10 +44,14 @@ QString line(const QString &runStamp, qint64 receivedMillis, qint64 nowMillis, b
                .toString(QStringLiteral("HH:mm"));
 }
 
-QString storedNotice(const QString &runStamp, qint64 receivedMillis, qint64 nowMillis)
+QString storedNotice(const QString &runStamp, qint64 receivedMillis, qint64 nowMillis,
+                     FailureCause cause)
 {
     const std::optional<QString> run = runText(runStamp);
-    return QStringLiteral("Нет связи с сервисом прогнозов. Показан прогноз ") +
+    const QString why = cause == FailureCause::NoConnection
+                            ? QStringLiteral("Нет связи с сервисом прогнозов")
+                            : QStringLiteral("Сервис прогнозов ответил ошибкой");
+    return why + QStringLiteral(". Показан прогноз ") +
            (run ? QStringLiteral("от ") + *run + QStringLiteral(", получен ")
                 : QStringLiteral("прошлого прогона, получен ")) +
            ageText(receivedMillis, nowMillis) + QLatin1Char('.');

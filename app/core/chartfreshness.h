@@ -25,9 +25,16 @@ namespace chartfreshness {
 [[nodiscard]] QString line(const QString &runStamp, qint64 receivedMillis, qint64 nowMillis,
                            bool stored);
 
-/// What the strip over a stored chart says.
-[[nodiscard]] QString storedNotice(const QString &runStamp, qint64 receivedMillis,
-                                   qint64 nowMillis);
+/// Why a run failed, in the terms the strip tells a user.
+enum class FailureCause
+{
+    NoConnection, ///< no connection, or no answer in time
+    ServiceError, ///< the service answered with an error or with something unusable
+};
+
+/// What the strip over a stored chart says: the cause, then which forecast is shown.
+[[nodiscard]] QString storedNotice(const QString &runStamp, qint64 receivedMillis, qint64 nowMillis,
+                                   FailureCause cause = FailureCause::NoConnection);
 
 /// What the failure layout says without a stored chart.
 inline const QString failureText = QStringLiteral("Не удалось загрузить прогноз");

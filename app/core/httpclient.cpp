@@ -94,10 +94,14 @@ public:
         m_promise.start();
         m_silence.setSingleShot(true);
         m_deadline.setSingleShot(true);
-        connect(&m_silence, &QTimer::timeout, this,
-                [this] { failWith(MyHttpOverrides::silenceMessage(m_limits.transferTimeoutMs)); });
-        connect(&m_deadline, &QTimer::timeout, this,
-                [this] { failWith(MyHttpOverrides::deadlineMessage(m_limits.deadlineMs)); });
+        connect(&m_silence, &QTimer::timeout, this, [this] {
+            failWith(MyHttpOverrides::silenceMessage(m_limits.transferTimeoutMs),
+                     HttpError::Kind::NoConnection);
+        });
+        connect(&m_deadline, &QTimer::timeout, this, [this] {
+            failWith(MyHttpOverrides::deadlineMessage(m_limits.deadlineMs),
+                     HttpError::Kind::NoConnection);
+        });
     }
 
     ~Transfer() override { closeConnection(); }
@@ -264,7 +268,7 @@ private:
         if (error == QAbstractSocket::RemoteHostClosedError)
             connectionEnded();
         else
-            failWith(m_socket->errorString());
+            failWith(m_socket->errorString(), HttpError::Kind::NoConnection);
     }
 
     /// Closes the connection at once; none of its signals reach this transfer any more.
@@ -292,7 +296,10 @@ private:
         m_promise.finish();
     }
 
-    void failWith(const QString &message) { fail(std::make_exception_ptr(HttpError(message))); }
+    void failWith(const QString &message, HttpError::Kind kind = HttpError::Kind::Answer)
+    {
+        fail(std::make_exception_ptr(HttpError(message, kind)));
+    }
 
     void fail(const std::exception_ptr &error)
     {

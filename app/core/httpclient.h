@@ -32,11 +32,24 @@ struct HttpResponse
 class HttpError : public std::runtime_error
 {
 public:
-    explicit HttpError(const QString &message)
+    enum class Kind
+    {
+        /// The service answered, with an error or with something that cannot be used.
+        Answer,
+        /// No connection was made, it broke at the socket, or no answer came in time.
+        NoConnection,
+    };
+
+    explicit HttpError(const QString &message, Kind kind = Kind::Answer)
         : std::runtime_error(message.toStdString())
+        , m_kind(kind)
     {
     }
     [[nodiscard]] QString message() const { return QString::fromStdString(what()); }
+    [[nodiscard]] Kind kind() const { return m_kind; }
+
+private:
+    Kind m_kind;
 };
 
 /// A request whose group was cancelled before it ended. Nobody waits for its outcome, so it is

@@ -204,10 +204,23 @@ DisplayPicture LoadingSequence::finishRun(bool chartDelivered, const Run &run) c
                                     png ? QImage() : *m_container.image,
                                     png ? *m_container.bytes : QByteArray()});
         }
+        m_uncut = {};
+        if (adsRemoved && m_container.image) {
+            // Shares the pixels as they came; the crop makes its own.
+            m_uncut = *m_container.image;
+            m_uncutPlace = {run.row, run.col};
+        }
         if (adsRemoved)
             m_container.imageCrop(w, h);
     }
     return m_container.imageAsPng();
+}
+
+std::optional<DisplayPicture> LoadingSequence::uncutChart() const
+{
+    if (m_uncut.isNull() || m_uncutPlace != std::pair(cityRow, cityCol))
+        return std::nullopt;
+    return DisplayPicture(m_uncut);
 }
 
 } // namespace nubeska

@@ -50,6 +50,10 @@ public:
     /// null: none is kept. The store must outlive the sequence.
     void setChartStore(ChartStore *store) { m_chartStore = store; }
 
+    /// The last chart a run delivered, as it came, when its banner was cut off and it is of the
+    /// current city's grid point: what the banner brought back shows without a new download.
+    [[nodiscard]] std::optional<DisplayPicture> uncutChart() const;
+
 private:
     struct Run;
 
@@ -66,6 +70,9 @@ private:
     qint64 &m_lastLoadMillis;
     QString m_forecastBaseUrl;
     ChartStore *m_chartStore = nullptr;
+    /// Kept only while the banner is cut off: the chart before the cut, and its grid point.
+    mutable QImage m_uncut;
+    mutable std::pair<QString, QString> m_uncutPlace;
 };
 
 /// Cancels `run`, a future of LoadingSequence::getPage, unless it has already ended. (Qt 6.4

@@ -80,6 +80,11 @@ QuickText::QuickText(const QString &text, QWidget *parent)
 
 QuickText::~QuickText() = default;
 
+QString QuickText::plainText() const
+{
+    return m_document->toPlainText();
+}
+
 void QuickText::setText(const QString &text)
 {
     if (text == m_text)

@@ -33,6 +33,8 @@ public:
     ~QuickText() override;
 
     [[nodiscard]] QString text() const { return m_text; }
+    /// The text as read, without its markup: what a screen reader is to say.
+    [[nodiscard]] QString plainText() const;
     void setText(const QString &text);
 
     /// The horizontal alignment, or nothing for "start of the reading direction".

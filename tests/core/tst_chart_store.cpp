@@ -548,6 +548,11 @@ private slots:
         QFETCH(QString, line);
         const qint64 received = 1765864800000;
         QCOMPARE(chartfreshness::storedNotice(run, received, received + age), notice);
+        // A service that answered, but with an error or no picture, is not said to be out of reach.
+        QCOMPARE(chartfreshness::storedNotice(run, received, received + age,
+                                              chartfreshness::FailureCause::ServiceError),
+                 QString(notice).replace(QStringLiteral("Нет связи с сервисом прогнозов"),
+                                         QStringLiteral("Сервис прогнозов ответил ошибкой")));
         QCOMPARE(chartfreshness::line(run, received, received + age, true), line);
     }
 

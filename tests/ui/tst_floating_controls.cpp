@@ -133,7 +133,7 @@ private slots:
               QColor(Qt::transparent), false, true, "Предыдущий фаворит (Alt+←)");
         check("nextFavoriteButton", "arrow_circle_right_outlined", 50, blue,
               QColor(Qt::transparent), false, true, "Следующий фаворит (Alt+→)");
-        check("favoriteButton", "star_border", 25, red, QColor(Qt::transparent), false, false,
+        check("favoriteButton", "star_border", 25, red, QColor(Qt::transparent), false, true,
               "Избранное (Ctrl+D)");
         check("removeBannerButton", "delete_forever", 24, white, red, true, false,
               "Убрать рекламу");

@@ -4,7 +4,9 @@
 #include "core/appstate.h"
 #include "core/global.h"
 #include "forecast/blendmodewidgetstate.h"
+#include "forecast/failurenotice.h"
 #include "forecast/forecastview.h"
+#include "forecast/freshnessline.h"
 #include "testsupport.h"
 #include "toolkit/zoompanview.h"
 
@@ -125,6 +127,9 @@ private:
         const bool chart = m_view->chartView() && m_view->chartView()->isVisible();
         if (loading + error + chart != 1)
             return QLatin1Char('?');
+        // A chart under the strip of a failure is the failure layout over a kept chart.
+        if (chart && m_view->storedChartStrip()->isVisible())
+            return QLatin1Char('S');
         return loading ? QLatin1Char('L') : error ? QLatin1Char('E') : QLatin1Char('C');
     }
 
@@ -172,8 +177,13 @@ private slots:
             << true << steps("run,fail 1,run,ok 2") << "LEEC";
         QTest::newRow("an error stays through a failing next run")
             << true << steps("run,fail 1,run,fail 2") << "LEEE";
-        QTest::newRow("a chart gives way to the loading layout")
-            << true << steps("run,ok 1,run,fail 2") << "LCLE";
+        // A run for the place on screen keeps its chart; its failure puts the strip over it.
+        QTest::newRow("a chart stays while its place loads again")
+            << true << steps("run,ok 1,run,ok 2") << "LCCC";
+        QTest::newRow("a chart stays through a failing reload, under the strip")
+            << true << steps("run,ok 1,run,fail 2,run,ok 3") << "LCCSSC";
+        QTest::newRow("a chart of another place gives way to the loading layout")
+            << true << steps("run,ok 1,city,run,fail 2") << "LCCLE";
         QTest::newRow("the success of a replaced run is ignored")
             << true << steps("run,run,ok 1,ok 2") << "LLLC";
         QTest::newRow("the failure of a replaced run is ignored")
@@ -213,6 +223,8 @@ private slots:
                 run()->drop();
             else if (step[0] == QLatin1String("config"))
                 configData = QJsonObject{};
+            else if (step[0] == QLatin1String("city"))
+                cityCol = QString::number(cityCol.toInt() + 1);
             QVERIFY2(shown() == shows[i],
                      qPrintable(QStringLiteral("after \"%1\": %2").arg(steps[i], shown())));
         }
@@ -297,8 +309,14 @@ private slots:
         QCOMPARE(zoom->geometry(), m_view->rect());
         QCOMPARE(zoom->maxScale(), 5.0);
         QCOMPARE(zoom->minScale(), toolkit::ZoomTransform::defaultMinScale);
-        // Scaled down by 2/3 to the area's height, centred; the overlay covers just the chart.
-        QCOMPARE(m_view->chartRect(), QRectF(20, 0, 360, 600));
+        // Scaled down to the area's height above the freshness line's row, centred across; the
+        // overlay covers just the chart.
+        const int reserve = m_view->freshnessLine()->reservedHeight();
+        const QSize fitted = QSize(540, 900).scaled(QSize(400, 600 - reserve), Qt::KeepAspectRatio);
+        QCOMPARE(m_view->chartRect(),
+                 QRectF((400 - fitted.width()) / 2, 0, fitted.width(), fitted.height()));
+        QVERIFY(
+            !m_view->freshnessLine()->geometry().intersects(m_view->chartRect().toAlignedRect()));
         QVERIFY(maskArrives());
         QCOMPARE(m_view->overlay()->painter()->verticalAmendment(), 7.5);
         QCOMPARE(m_view->overlay()->painter()->blendMode(), QPainter::CompositionMode_SourceOver);
@@ -308,19 +326,55 @@ private slots:
         QCOMPARE(m_view->chartRect(), QRectF(100, 150, 200, 300));
     }
 
-    void everyRunStartsUnzoomed()
+    void aReloadKeepsTheZoomAndAnotherPlaceStartsUnzoomed()
     {
         makeView();
         completeWithChart(newRun());
+        const QRectF unzoomed = m_view->chartRect();
         toolkit::ZoomTransform zoomed = m_view->chartView()->transformState();
         zoomed.zoomBy(3, QPointF(200, 300));
         m_view->chartView()->setTransformState(zoomed);
         QCOMPARE(m_view->chartView()->transformState().scale(), 3.0);
-        QCOMPARE(m_view->chartRect().width(), 3 * 360.0);
+        QCOMPARE(m_view->chartRect().width(), 3 * unzoomed.width());
 
         completeWithChart(newRun());
+        QCOMPARE(m_view->chartView()->transformState().scale(), 3.0);
+
+        cityCol = QString::number(cityCol.toInt() + 1);
+        completeWithChart(newRun());
         QCOMPARE(m_view->chartView()->transformState().scale(), 1.0);
-        QCOMPARE(m_view->chartRect(), QRectF(20, 0, 360, 600));
+        QCOMPARE(m_view->chartRect(), unzoomed);
+    }
+
+    void theFreshnessLineNeverCoversTheChartAtRest_data()
+    {
+        QTest::addColumn<QSize>("area");
+        QTest::addColumn<QSize>("chart");
+        QTest::newRow("fills the height") << QSize(700, 600) << QSize(540, 660);
+        QTest::newRow("smallest window") << QSize(360, 330) << QSize(540, 540);
+        QTest::newRow("just taller than the chart") << QSize(600, 680) << QSize(540, 660);
+        QTest::newRow("fills the width") << QSize(400, 900) << QSize(540, 540);
+    }
+
+    void theFreshnessLineNeverCoversTheChartAtRest()
+    {
+        QFETCH(QSize, area);
+        QFETCH(QSize, chart);
+        makeView(area);
+        completeWithChart(newRun(), chart);
+        QVERIFY(m_view->freshnessLine()->isVisible());
+        const QRect line = m_view->freshnessLine()->geometry();
+        const QRect shown = m_view->chartRect().toAlignedRect();
+        QVERIFY2(!line.intersects(shown), qPrintable(QStringLiteral("%1,%2 %3x%4 over %5,%6 %7x%8")
+                                                         .arg(line.x())
+                                                         .arg(line.y())
+                                                         .arg(line.width())
+                                                         .arg(line.height())
+                                                         .arg(shown.x())
+                                                         .arg(shown.y())
+                                                         .arg(shown.width())
+                                                         .arg(shown.height())));
+        QVERIFY(m_view->rect().contains(line));
     }
 
     void swipeRules_data()
@@ -488,6 +542,8 @@ private slots:
         QFETCH(bool, sharp);
         imageWidth = 0; // the transparent mask: only the chart's pixels count
         makeView(QSize(270, 450));
+        // Exactly half the chart's size above the freshness line's row.
+        m_view->resize(270, 450 + m_view->freshnessLine()->reservedHeight());
         completeWithChart(newRun(), QSize(540, 900));
         QVERIFY(maskArrives());
         toolkit::ZoomTransform transform = m_view->chartView()->transformState();

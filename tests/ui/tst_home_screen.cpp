@@ -3,6 +3,7 @@
 
 #include "base/screenvalues.h"
 #include "core/appstate.h"
+#include "core/citycatalogue.h"
 #include "core/clock.h"
 #include "core/global.h"
 #include "forecast/forecastview.h"
@@ -11,6 +12,7 @@
 #include "myapp.h"
 #include "standinserver.h"
 #include "testsupport.h"
+#include "toolkit/progressring.h"
 #include "toolkit/theme.h"
 #include "toolkit/zoompanview.h"
 
@@ -333,15 +335,15 @@ private slots:
         QCOMPARE(atBuild.last(), ForecastView::Showing::Error); // kept while the run is on
         QCOMPARE(m_state->forecastView(), view.data());
 
-        // Turned to landscape, the legend column comes: the area is placed anew.
+        // Turned to landscape, the legend column comes: the area moves, and keeps what it shows.
         m_state->resize(900, 600);
         QTRY_COMPARE(atBuild.size(), 2);
-        QVERIFY(!view);
-        QCOMPARE(atBuild.last(), ForecastView::Showing::Loading);
+        QCOMPARE(m_state->forecastView(), view.data());
+        QCOMPARE(atBuild.last(), ForecastView::Showing::Error);
         QTRY_COMPARE(m_state->forecastView()->showing(), ForecastView::Showing::Error);
     }
 
-    void rebuildAfterAChartShowsTheLoadingLayout()
+    void aReloadKeepsTheChartAndAnotherPlaceShowsTheLoadingLayout()
     {
         auto server = startStandIn();
         QVERIFY(server);
@@ -351,11 +353,30 @@ private slots:
         QList<ForecastView::Showing> atBuild;
         connect(m_state.get(), &toolkit::BuildableWidget::built, this,
                 [&] { atBuild << m_state->forecastView()->showing(); });
+        ForecastView *view = m_state->forecastView();
+        const QPointer<QWidget> chart = view->chartView();
         m_state->_reload();
         QTRY_COMPARE(atBuild.size(), 1);
-        QCOMPARE(atBuild.last(), ForecastView::Showing::Loading);
-        QTRY_COMPARE(m_state->forecastView()->showing(), ForecastView::Showing::Chart);
+        // The chart stays, with the ring beside its freshness line, until the new one is there.
+        QCOMPARE(atBuild.last(), ForecastView::Showing::Chart);
+        QVERIFY(view->isReloading());
+        QVERIFY(view->chartView() == chart && chart->isVisible());
+        QVERIFY(view->reloadRing()->isVisible());
+        QVERIFY(!view->reloadRing()->geometry().intersects(view->chartRect().toAlignedRect()));
+        QTRY_VERIFY(!view->isReloading());
+        QCOMPARE(view->showing(), ForecastView::Showing::Chart);
+        QVERIFY(!view->reloadRing()->isVisible());
         QCOMPARE(requests(*server, standin::Endpoint::Chart), 2);
+
+        // Another place: the loading layout with its name.
+        makeCityCurrent(CityRecord{
+            7, QStringLiteral("Гусев (РФ)"), QStringLiteral("335"), QStringLiteral("265"), {}});
+        m_state->_reload();
+        QTRY_COMPARE(atBuild.size(), 2);
+        QCOMPARE(atBuild.last(), ForecastView::Showing::Loading);
+        QCOMPARE(view->findChild<QLabel *>(QStringLiteral("loadingCity"))->text(),
+                 QStringLiteral("Гусев (РФ)"));
+        QTRY_COMPARE(view->showing(), ForecastView::Showing::Chart);
     }
 
     void configurationFreesAHeldChartOnce()
@@ -471,7 +492,10 @@ private slots:
         m_state->setResizeSettleTime(0);
         QTRY_COMPARE(m_state->buildCount(), builds + 1);
         QCOMPARE(screenSizeLines().last(), QStringLiteral("-> Screen size: 580.0 x 740.0"));
-        QTRY_COMPARE(view->showing(), ForecastView::Showing::Chart);
+        // The chart stayed while the new run went on.
+        QCOMPARE(view->showing(), ForecastView::Showing::Chart);
+        QTRY_VERIFY(!view->isReloading());
+        QCOMPARE(view->showing(), ForecastView::Showing::Chart);
         QCOMPARE(requests(*server, standin::Endpoint::Page), 2);
         QCOMPARE(requests(*server, standin::Endpoint::Chart), 2);
     }

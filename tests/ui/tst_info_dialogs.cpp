@@ -365,7 +365,7 @@ private slots:
         auto *ok = dialog->findChild<QPushButton *>(QStringLiteral("okButton"));
         QCOMPARE(picture->size(), QSize(64, 64));
         QCOMPARE(picture->y(), 20);
-        QCOMPARE(heading->text(), QStringLiteral("СПАВКА ПО ЖЕСТАМ"));
+        QCOMPARE(heading->text(), QStringLiteral("СПРАВКА ПО ЖЕСТАМ"));
         QCOMPARE(heading->alignment(), std::optional<Qt::Alignment>(Qt::AlignHCenter));
         QCOMPARE(lines.size(), 5);
         QCOMPARE(lines[0]->text(),

@@ -6,6 +6,7 @@
 #include "core/meteopage.h"
 #include "toolkit/modaldialog.h"
 
+#include <QAbstractButton>
 #include <QAccessibleWidget>
 #include <QWidget>
 
@@ -14,12 +15,54 @@ namespace nubeska::accessibility {
 namespace {
 
 const char rolePropertyName[] = "nubeskaAccessibleRole";
+const char togglePropertyName[] = "nubeskaAccessibleToggle";
+
+/// A button that is on or off, told as a button with its state, which screen readers call a
+/// toggle button; Qt's own interface would call a checkable button a check box.
+class ToggleButtonInterface : public QAccessibleWidget
+{
+public:
+    explicit ToggleButtonInterface(QAbstractButton *button)
+        : QAccessibleWidget(button, QAccessible::Button)
+    {
+    }
+
+    [[nodiscard]] QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.checkable = true;
+        state.checked = button()->isChecked();
+        return state;
+    }
+
+    [[nodiscard]] QStringList actionNames() const override
+    {
+        return QStringList{pressAction(), toggleAction()} + QAccessibleWidget::actionNames();
+    }
+
+    void doAction(const QString &name) override
+    {
+        if (name == pressAction() || name == toggleAction())
+            button()->click();
+        else
+            QAccessibleWidget::doAction(name);
+    }
+
+private:
+    [[nodiscard]] QAbstractButton *button() const
+    {
+        return static_cast<QAbstractButton *>(widget());
+    }
+};
 
 QAccessibleInterface *factory(const QString &, QObject *object)
 {
     auto *widget = qobject_cast<QWidget *>(object);
     if (!widget)
         return nullptr;
+    if (widget->property(togglePropertyName).toBool())
+        if (auto *button = qobject_cast<QAbstractButton *>(widget))
+            return new ToggleButtonInterface(button);
     const QVariant role = widget->property(rolePropertyName);
     if (role.isValid())
         return new QAccessibleWidget(widget, QAccessible::Role(role.toInt()));
@@ -42,6 +85,11 @@ void install()
 void setRole(QWidget *widget, QAccessible::Role role)
 {
     widget->setProperty(rolePropertyName, int(role));
+}
+
+void setToggle(QAbstractButton *button)
+{
+    button->setProperty(togglePropertyName, true);
 }
 
 QString chartDescription(const QString &city, const QString &runStamp)

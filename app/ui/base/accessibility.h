@@ -6,6 +6,7 @@
 #include <QAccessible>
 #include <QString>
 
+class QAbstractButton;
 class QWidget;
 
 namespace nubeska {
@@ -19,6 +20,9 @@ void install();
 
 /// Gives `widget` the accessible `role` in place of the generic one.
 void setRole(QWidget *widget, QAccessible::Role role);
+/// Tells a checkable `button` as a button that is on or off (before its interface is first
+/// asked for).
+void setToggle(QAbstractButton *button);
 
 /// The chart's description: the heading's words with the model run, e.g. "Прогноз на 48 часов
 /// для г. Гусев (РФ), модель UM, прогон 15.12.2026 18:00 UTC" (the run left out while unknown).

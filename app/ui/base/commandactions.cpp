@@ -20,10 +20,13 @@ CommandAction::CommandAction(const CommandInfo &info, QObject *parent)
     setCheckable(info.checkable);
     if (const KeyBinding *binding = keyBinding(info.command)) {
         setShortcuts(binding->keys);
-        setShortcutContext(Qt::WindowShortcut);
+        m_evenOverDialogs = binding->evenOverDialogs;
+        // The home screen's keys belong to it: a dialog over it may give the same keys a meaning
+        // of its own (Ctrl+F in the city dialog), which two window-wide shortcuts would make
+        // ambiguous, so that neither ran.
+        setShortcutContext(m_evenOverDialogs ? Qt::WindowShortcut : Qt::WidgetWithChildrenShortcut);
         // Held keys repeat only for zoom and pan, never for the commands.
         setAutoRepeat(binding->repeats);
-        m_evenOverDialogs = binding->evenOverDialogs;
     }
     setToolTip(CommandActions::toolTip(this));
 }

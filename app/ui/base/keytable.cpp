@@ -48,6 +48,8 @@ const QList<KeyTableLine> &keyTable()
         {{{K::ZoomReset, {S(Qt::CTRL | Qt::Key_0)}}}, QStringLiteral("вернуть исходный масштаб")},
         {{{K::WheelZoom, {}, QStringLiteral("Ctrl+колесо мыши")}},
          QStringLiteral("увеличить/уменьшить график")},
+        {{{K::ChartDoubleClick, {}, QStringLiteral("Двойной щелчок по графику")}},
+         QStringLiteral("убрать/показать легенду")},
         {{{K::PanLeft, {S(Qt::Key_Left)}, {}, false, true},
           {K::PanRight, {S(Qt::Key_Right)}, {}, false, true},
           {K::PanUp, {S(Qt::Key_Up)}, {}, false, true},
@@ -62,7 +64,9 @@ const QList<KeyTableLine> &keyTable()
         // The Menu key opens it too; the help names the key every keyboard has.
         {{{K::Menu, {S(Qt::Key_F10), S(Qt::Key_Menu)}, QStringLiteral("F10")}},
          QStringLiteral("меню")},
-        {{{K::SelectCity, {S(Qt::CTRL | Qt::Key_L)}}}, QStringLiteral("выбор города")},
+        // Ctrl+F as a window's "find" elsewhere: the dialog opens with its search field focused.
+        {{{K::SelectCity, {S(Qt::CTRL | Qt::Key_L), S(Qt::CTRL | Qt::Key_F)}}},
+         QStringLiteral("выбор города")},
         {{{K::GestureHelp, {S(Qt::Key_F1)}}}, QStringLiteral("справка по жестам")},
         {{{K::CloseDialog, {S(Qt::Key_Escape)}, {}, true}}, QStringLiteral("закрыть окно")},
         {{{K::Quit, {S(Qt::CTRL | Qt::Key_Q)}, {}, true}}, QStringLiteral("выход")},
@@ -134,7 +138,8 @@ const QList<CommandInfo> &commandTable()
         {K::RemoveBanner,
          QStringLiteral("Убрать рекламу"),
          {},
-         QStringLiteral("cannot be undone: only a deliberate click on its button or menu row")},
+         QStringLiteral("changes what every chart shows: only a deliberate click on its button or "
+                        "menu row, with an undo")},
         {K::StorePage, QStringLiteral("Прогноз погоды в RuStore"), {}, link},
         {K::WebVersion, QStringLiteral("Прогноз погоды online"), {}, link},
         {K::DownloadPage, QStringLiteral("Загрузить прогноз погоды"), {}, link},

@@ -16,7 +16,8 @@ enum class KeyCommand
     ZoomIn,
     ZoomOut,
     ZoomReset,
-    WheelZoom, ///< the chart's own: no action
+    WheelZoom,        ///< the chart's own: no action
+    ChartDoubleClick, ///< the chart's own: no action
     PanLeft,
     PanRight,
     PanUp,

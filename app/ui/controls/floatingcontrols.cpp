@@ -3,6 +3,7 @@
 
 #include "controls/floatingcontrols.h"
 
+#include "base/accessibility.h"
 #include "base/commandactions.h"
 #include "base/screenvalues.h"
 #include "core/appstate.h"
@@ -11,6 +12,7 @@
 #include "toolkit/theme.h"
 
 #include <algorithm>
+#include <tuple>
 
 namespace nubeska {
 
@@ -61,6 +63,14 @@ toolkit::RoundButton *FloatingControls::add(const QString &name, CommandAction *
 {
     auto *button = new toolkit::RoundButton({}, m_layer);
     button->setObjectName(name);
+    if (action->isCheckable()) {
+        // On or off for assistive technology as on screen (told before the first name, which
+        // makes the button's interface); a click still only triggers the action, after which the
+        // build makes the button anew.
+        accessibility::setToggle(button);
+        button->setCheckable(true);
+        button->setChecked(action->isChecked());
+    }
     const QString toolTip = CommandActions::toolTip(action);
     button->setToolTip(toolTip);
     button->setAccessibleName(toolTip);
@@ -74,7 +84,7 @@ toolkit::RoundButton *FloatingControls::add(const QString &name, CommandAction *
     return button;
 }
 
-void FloatingControls::build(const QSizeF &screen)
+void FloatingControls::build(const QSizeF &screen, bool legendBeside)
 {
     // The keyboard focus stays on the same button across rebuilds.
     QString focused;
@@ -108,8 +118,7 @@ void FloatingControls::build(const QSizeF &screen)
         const int top = qRound((screen.height() - side) / 2);
         // 30 from the forecast column's left edge: in landscape the legend column lies left of
         // it, and an arrow on the legend would hide its text.
-        const bool landscape = w > h; // as the home screen decides at its build
-        const int columnLeft = splitColumns(QSize(w, h), landscape).second.left();
+        const int columnLeft = splitColumns(QSize(w, h), legendBeside).second.left();
         auto *previous = add(QStringLiteral("previousFavoriteButton"),
                              action(KeyCommand::PreviousFavorite), {columnLeft + 30, top});
         previous->setIcon({QStringLiteral("arrow_circle_left_outlined"), 50, toolkit::theme::blue});
@@ -125,7 +134,8 @@ void FloatingControls::build(const QSizeF &screen)
     auto *star = add(QStringLiteral("favoriteButton"), favorite,
                      {w - side, adsRemoved ? 45 : qRound(screen.height() / 6 + 40)});
     star->setIcon(favorite->isChecked() ? favIconTrue : favIconFales);
-    makeBare(star);
+    // The red star on the arrows' backing stands out on the blue, the chart and the legend.
+    makeBareOnBacking(star);
 
     if (action(KeyCommand::RemoveBanner)->isEnabled()) {
         auto *banner = add(QStringLiteral("removeBannerButton"), action(KeyCommand::RemoveBanner),
@@ -134,12 +144,15 @@ void FloatingControls::build(const QSizeF &screen)
         banner->setFill(toolkit::theme::red);
     }
 
-    // Tab walks the buttons in reading order: top to bottom, left to right.
+    // Tab walks the buttons in reading order: top to bottom, left to right; the banner removal,
+    // which changes every chart, comes last, so that a Tab and an Enter never reach it first.
     QList<toolkit::RoundButton *> order;
     for (const auto &button : std::as_const(m_buttons))
         order << button.data();
     std::stable_sort(order.begin(), order.end(), [](const QWidget *a, const QWidget *b) {
-        return std::pair(a->y(), a->x()) < std::pair(b->y(), b->x());
+        const bool aLast = a->objectName() == QLatin1String("removeBannerButton");
+        const bool bLast = b->objectName() == QLatin1String("removeBannerButton");
+        return std::tuple(aLast, a->y(), a->x()) < std::tuple(bLast, b->y(), b->x());
     });
     for (qsizetype i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);

@@ -38,7 +38,9 @@ public:
     ~FloatingControls() override;
 
     /// Replaces the buttons for the current state; `screen` is the size the build recorded.
-    void build(const QSizeF &screen);
+    /// `legendBeside`: the legend column stands left of the forecast column (a wide window
+    /// where the user has not put it away).
+    void build(const QSizeF &screen, bool legendBeside);
 
     /// The current buttons by name ("menuButton", "previousFavoriteButton",
     /// "nextFavoriteButton", "favoriteButton", "removeBannerButton"); null when not shown.

@@ -3,6 +3,7 @@
 
 #include "dialogs/gesturehelpdialog.h"
 
+#include "base/accessibility.h"
 #include "base/keytable.h"
 #include "base/screenvalues.h"
 #include "quick_text.h"
@@ -37,8 +38,10 @@ toolkit::ModalDialog *GestureHelpDialog::open(QWidget *window)
     picture->setFixedSize(64, 64);
     layout->addWidget(picture, 0, Qt::AlignHCenter);
     layout->addSpacing(5);
-    auto *heading = new quick_text::QuickText(QStringLiteral("СПАВКА ПО ЖЕСТАМ"), column);
+    auto *heading = new quick_text::QuickText(QStringLiteral("СПРАВКА ПО ЖЕСТАМ"), column);
     heading->setObjectName(QStringLiteral("gestureHeading"));
+    accessibility::setRole(heading, QAccessible::Heading);
+    heading->setAccessibleName(heading->plainText());
     heading->setAlignment(Qt::AlignHCenter);
     layout->addWidget(heading, 0, Qt::AlignHCenter);
 
@@ -55,6 +58,9 @@ toolkit::ModalDialog *GestureHelpDialog::open(QWidget *window)
         layout->addSpacing(gap);
         auto *line = new quick_text::QuickText(text, column);
         line->setObjectName(QStringLiteral("gestureLine"));
+        // Read as the text it is: drawn by itself, it tells assistive technology nothing.
+        accessibility::setRole(line, QAccessible::StaticText);
+        line->setAccessibleName(line->plainText());
         layout->addWidget(line);
     }
     // The keyboard equivalents, apart from the gestures and smaller.

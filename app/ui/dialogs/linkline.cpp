@@ -56,6 +56,11 @@ LinkLine::LinkLine(const QString &label, const QString &address, std::function<v
     m_address->setFont(underlined);
     m_address->setCursor(Qt::PointingHandCursor);
     m_address->setFocusPolicy(Qt::TabFocus);
+    // The keyboard's place shows as a ring; the transparent one keeps the text where it is.
+    m_address->setStyleSheet(
+        QStringLiteral("QLabel { border: 2px solid transparent; border-radius: 3px; }"
+                       " QLabel:focus { border-color: %1; }")
+            .arg(toolkit::theme::blue.name()));
     m_address->installEventFilter(this);
 
     auto *row = new QHBoxLayout(this);

@@ -9,6 +9,7 @@
 #include "core/chartmask.h"
 #include "core/clock.h"
 #include "core/global.h"
+#include "core/httpclient.h"
 #include "core/loadingsequence.h"
 #include "forecast/blendmodewidget.h"
 #include "forecast/blendmodewidgetstate.h"
@@ -61,13 +62,14 @@ private:
 };
 
 /// Holds the overlay at the chart's own size, scaled down (never up) to fit with its aspect
-/// ratio kept, centred.
+/// ratio kept, centred; the freshness line's row at the bottom is kept clear of it.
 class ChartFit : public QWidget
 {
     Q_OBJECT
 public:
-    explicit ChartFit(QSize chartSize)
+    ChartFit(QSize chartSize, int bottomReserve)
         : m_chartSize(chartSize)
+        , m_bottomReserve(bottomReserve)
     {
         setObjectName(QStringLiteral("chartFit"));
     }
@@ -90,14 +92,17 @@ private:
     {
         if (!m_child)
             return;
+        const QSize room(width(), std::max(1, height() - m_bottomReserve));
         QSize size = m_chartSize;
-        if (size.width() > width() || size.height() > height())
-            size.scale(this->size(), Qt::KeepAspectRatio);
-        m_child->setGeometry(
-            QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size));
+        if (size.width() > room.width() || size.height() > room.height())
+            size.scale(room, Qt::KeepAspectRatio);
+        // Centred in the whole area where that leaves the reserved row free, else right above it.
+        const int y = std::min((height() - size.height()) / 2, room.height() - size.height());
+        m_child->setGeometry(QRect(QPoint((width() - size.width()) / 2, std::max(0, y)), size));
     }
 
     QSize m_chartSize;
+    int m_bottomReserve;
     QPointer<QWidget> m_child;
 };
 
@@ -114,6 +119,7 @@ ForecastView::ForecastView(std::function<void()> reload, QWidget *parent)
     , m_caption(new FailureNotice(FailureNotice::Form::Caption, m_reload, this))
     , m_strip(new FailureNotice(FailureNotice::Form::Strip, m_reload, this))
     , m_freshness(new FreshnessLine(this))
+    , m_reloadRing(new toolkit::ProgressRing(toolkit::theme::white, this))
 {
     setObjectName(QStringLiteral("forecastArea"));
     m_loading->setObjectName(QStringLiteral("loadingLayout"));
@@ -121,6 +127,10 @@ ForecastView::ForecastView(std::function<void()> reload, QWidget *parent)
     m_cityLabel->setAlignment(Qt::AlignCenter);
     m_cityLabel->setStyleSheet(QStringLiteral("color: white; font-size: 18px; font-weight: 700;"));
     m_progress->setFixedSize(60, 60);
+    m_reloadRing->setObjectName(QStringLiteral("reloadRing"));
+    m_reloadRing->setAccessibleName(QStringLiteral("Обновление прогноза"));
+    m_reloadRing->setFixedSize(reloadRingSide, reloadRingSide);
+    m_reloadRing->hide();
     m_errorIcon->setObjectName(QStringLiteral("errorIcon"));
     m_errorIcon->setToolTip(errorHint);
     m_errorIcon->setAccessibleName(QStringLiteral("Ошибка"));
@@ -158,11 +168,16 @@ void ForecastView::setRun(QFuture<DisplayPicture> run)
     // old serial) is ignored.
     cancelRun(m_run);
     m_run = run;
-    m_zoomState = toolkit::ZoomTransform();
-    // An earlier error stays until this run ends; an earlier chart gives way to the loading view.
-    if (m_outcome == RunOutcome::Picture) {
-        m_outcome = RunOutcome::None;
-        m_picture = {};
+    // A run for the place whose chart is on screen keeps that chart, zoom and pan included, until
+    // it ends. For another place an earlier error stays until the run ends, and an earlier chart
+    // gives way to the loading view.
+    m_reloading = m_chartView && m_shownPlace == std::pair(cityRow, cityCol);
+    if (!m_reloading) {
+        m_zoomState = toolkit::ZoomTransform();
+        if (m_outcome == RunOutcome::Picture) {
+            m_outcome = RunOutcome::None;
+            m_picture = {};
+        }
     }
     build();
     // Runs may outlive this view, so the view is held weakly (a continuation context that dies
@@ -173,20 +188,35 @@ void ForecastView::setRun(QFuture<DisplayPicture> run)
         .then([view = QPointer(this), serial](const DisplayPicture &picture) {
             if (!view || serial != view->m_runSerial)
                 return;
+            view->m_reloading = false;
             view->m_outcome = RunOutcome::Picture;
             view->m_picture = picture;
+            view->m_pictureSourceSize = QSize(int(imageWidth), int(imageHeight));
             view->takeOutcomeDetails(false);
             view->build();
             Q_EMIT view->runEnded(false);
         })
+        .onFailed([view = QPointer(this), serial](const HttpError &error) {
+            if (view && serial == view->m_runSerial)
+                view->runFailed(error.kind() == HttpError::Kind::NoConnection
+                                    ? chartfreshness::FailureCause::NoConnection
+                                    : chartfreshness::FailureCause::ServiceError);
+        })
         .onFailed([view = QPointer(this), serial] {
-            if (!view || serial != view->m_runSerial)
-                return;
-            view->m_outcome = RunOutcome::Error;
-            view->takeOutcomeDetails(true);
-            view->build();
-            Q_EMIT view->runEnded(true);
+            // Anything else the service sent led to no picture.
+            if (view && serial == view->m_runSerial)
+                view->runFailed(chartfreshness::FailureCause::ServiceError);
         });
+}
+
+void ForecastView::runFailed(chartfreshness::FailureCause cause)
+{
+    m_reloading = false;
+    m_failureCause = cause;
+    m_outcome = RunOutcome::Error;
+    takeOutcomeDetails(true);
+    build();
+    Q_EMIT runEnded(true);
 }
 
 bool ForecastView::isChartHeldBack() const
@@ -290,10 +320,13 @@ void ForecastView::build()
         forecastLayout(m_outcome, configData.has_value(), m_stored && m_storedDisplay);
     const Showing what = layout.showing;
 
-    if (what == Showing::Chart)
-        // The chart in memory, measured when it came; not the stored chart shown before it.
-        buildChart(m_picture, QSize(int(imageWidth), int(imageHeight)));
-    else if (layout.storedChart)
+    if (what == Showing::Chart) {
+        // The chart in memory, measured when it came; not the stored chart shown before it. One
+        // already on screen stays as it is.
+        if (!m_chartView || !m_builtStoredKey.isEmpty() || !m_builtPicture.isSameElement(m_picture))
+            buildChart(m_picture, m_pictureSourceSize);
+        m_builtPicture = m_picture;
+    } else if (layout.storedChart)
         buildStoredChart();
     else
         dropChart();
@@ -309,6 +342,7 @@ void ForecastView::build()
     m_freshness->setVisible(layout.chart());
     if (!m_freshness->isVisible())
         m_freshness->timer()->stop();
+    m_reloadRing->setVisible(m_reloading && layout.chart());
     refreshFreshness();
     layoutChildren();
 
@@ -325,7 +359,7 @@ void ForecastView::buildChart(const DisplayPicture &picture, QSize sourceSize)
     for (const QString &line : mask.logLines())
         debugPrintEx(line);
 
-    auto *fit = new ChartFit(picture.size());
+    auto *fit = new ChartFit(picture.size(), m_freshness->reservedHeight());
     m_overlay = BlendModeWidget(mask.asset, new ChartPicture(picture),
                                 QPainter::CompositionMode_SourceOver, mask.verticalAmendment)
                     .createState(fit);
@@ -349,10 +383,10 @@ void ForecastView::buildChart(const DisplayPicture &picture, QSize sourceSize)
     connect(view, &toolkit::ZoomPanView::scaleUpdated, this,
             [this](int pointerCount, qreal) { onScaleUpdate(pointerCount); });
     connect(view, &toolkit::ZoomPanView::scaleEnded, this, &ForecastView::onScaleEnd);
-    // A double tap on the chart does nothing; taking it keeps it from acting as anything else.
-    connect(view, &toolkit::ZoomPanView::doubleTapped, this, [] {});
+    connect(view, &toolkit::ZoomPanView::doubleTapped, this, &ForecastView::chartDoubleTapped);
     view->show();
     m_chartView = view;
+    m_shownPlace = std::pair(cityRow, cityCol);
 }
 
 void ForecastView::dropChart()
@@ -365,6 +399,8 @@ void ForecastView::dropChart()
     m_chartView = nullptr;
     m_overlay = nullptr;
     m_builtStoredKey.clear();
+    m_builtPicture = {};
+    m_shownPlace.reset();
 }
 
 void ForecastView::layoutChildren()
@@ -384,11 +420,16 @@ void ForecastView::layoutChildren()
     if (m_strip->isVisibleTo(this))
         m_strip->setGeometry(0, 0, width(), m_strip->heightForWidth(width()));
     // The menu button stands at the window's bottom-right corner, which is this area's.
-    if (m_freshness->isVisibleTo(this))
-        m_freshness->place(rect(), width() - menuButtonRoom);
+    if (m_freshness->isVisibleTo(this)) {
+        const int ringRoom = m_reloadRing->isVisibleTo(this) ? reloadRingSide + 8 : 0;
+        m_freshness->place(rect(), width() - menuButtonRoom - ringRoom);
+        const QRect line = m_freshness->geometry();
+        m_reloadRing->move(line.right() + 1 + 8, line.center().y() - reloadRingSide / 2);
+    }
     // Over the chart, which may have been placed after them.
     m_strip->raise();
     m_freshness->raise();
+    m_reloadRing->raise();
 }
 
 void ForecastView::setStoredChartSource(std::function<std::optional<StoredChart>()> source)
@@ -411,14 +452,29 @@ void ForecastView::takeOutcomeDetails(bool failed)
         return;
     }
     m_stored = m_storedChartSource ? m_storedChartSource() : std::nullopt;
-    if (m_stored)
+    if (m_stored) {
         m_storedDisplay = prepareStoredChart(*m_stored, adsRemoved);
+    } else if (!m_picture.isNull() && m_shownPlace == std::pair(cityRow, cityCol)) {
+        // Nothing on disk (the store may be unusable): the chart in memory, of this place, stays
+        // under the strip, as it is shown now.
+        m_stored = StoredChart{
+            cityRow.toInt(), cityCol.toInt(), m_chartRunStamp, m_chartReceivedMillis, {}, {}};
+        m_storedDisplay = StoredChartDisplay{m_picture, m_pictureSourceSize,
+                                             QStringLiteral("memory:%1:%2")
+                                                 .arg(m_chartReceivedMillis)
+                                                 .arg(m_picture.size().height())};
+    }
 }
 
 void ForecastView::buildStoredChart()
 {
     if (m_chartView && m_storedDisplay->key == m_builtStoredKey)
         return;
+    // The chart in memory standing in for a stored one is on screen already.
+    if (m_chartView && m_storedDisplay->picture.isSameElement(m_builtPicture)) {
+        m_builtStoredKey = m_storedDisplay->key;
+        return;
+    }
     debugPrintEx(QStringLiteral("-> Stored chart: row ") + QString::number(m_stored->row) +
                  QStringLiteral(", col ") + QString::number(m_stored->col) +
                  QStringLiteral(", run ") + m_stored->runStamp);
@@ -430,7 +486,7 @@ void ForecastView::refreshFreshness()
 {
     if (m_stored)
         m_strip->setText(chartfreshness::storedNotice(m_stored->runStamp, m_stored->receivedMillis,
-                                                      Clock::nowMillis()));
+                                                      Clock::nowMillis(), m_failureCause));
     m_freshness->refresh();
     updateChartDescription();
 }

@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include "core/chartfreshness.h"
 #include "core/chartstore.h"
 #include "core/displaypicture.h"
 #include "core/forecastlayout.h"
@@ -36,7 +37,10 @@ class FreshnessLine;
 /// remote configuration is there. A fast two-finger swipe down asks for a reload.
 ///
 /// The view keeps the outcome of one run while it follows the next: an error stays on screen
-/// until the new run ends, a chart gives way to the loading layout at once.
+/// until the new run ends. A chart stays too when the new run is for its place (a reload, a
+/// resize, a setting), with a small ring turning beside the freshness line, and the run's end
+/// replaces it or, failing, puts the strip over it; for another place it gives way to the
+/// loading layout at once.
 ///
 /// The failure layout says what went wrong and offers a button that tries again. When the
 /// stored-chart source has a chart for the city, the failure layout shows it the way a fresh
@@ -53,6 +57,9 @@ public:
     /// Zoom factor of one key press; pan distance of one arrow press, in pixels.
     static constexpr qreal keyZoomStep = 1.25;
     static constexpr int keyPanStep = 50;
+    /// The side of the ring that turns beside the freshness line while the chart on screen is
+    /// loaded again.
+    static constexpr int reloadRingSide = 16;
     /// Downward speed of the focal point (logical px/s) above which a two-finger swipe reloads.
     static constexpr qreal reloadSwipeSpeed = 1000.0;
 
@@ -93,6 +100,10 @@ public:
     [[nodiscard]] FailureNotice *failureCaption() const { return m_caption; }
     [[nodiscard]] FailureNotice *storedChartStrip() const { return m_strip; }
     [[nodiscard]] FreshnessLine *freshnessLine() const { return m_freshness; }
+    /// Turns while a run for the place on screen is under way and its chart stays.
+    [[nodiscard]] toolkit::ProgressRing *reloadRing() const { return m_reloadRing; }
+    /// A run for the place whose chart is on screen is under way, and the chart stays meanwhile.
+    [[nodiscard]] bool isReloading() const { return m_reloading; }
     /// Writes the freshness line, the strip and the chart's description for the clock's time
     /// now (a timer does this every minute while a stored chart is shown).
     void refreshFreshness();
@@ -113,6 +124,8 @@ Q_SIGNALS:
     void showingChanged(nubeska::ForecastView::Showing showing);
     /// The newest run has ended and its outcome is on screen; `failed`: the failure layout.
     void runEnded(bool failed);
+    /// A double click or double tap on the chart.
+    void chartDoubleTapped();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -121,6 +134,7 @@ protected:
 private:
     /// Brings the content in line with the newest run's outcome.
     void build();
+    void runFailed(chartfreshness::FailureCause cause);
     /// Shows `picture` under the mask for a chart of `sourceSize` (its size as it came).
     void buildChart(const DisplayPicture &picture, QSize sourceSize);
     void dropChart();
@@ -136,6 +150,12 @@ private:
     DisplayPicture m_picture;
     int m_runSerial = 0;
     QFuture<DisplayPicture> m_run;
+    /// The chart's size as it came, before any cut: what its mask is chosen by.
+    QSize m_pictureSourceSize;
+    /// The grid point (row, column) of the chart on screen.
+    std::optional<std::pair<QString, QString>> m_shownPlace;
+    bool m_reloading = false;
+    chartfreshness::FailureCause m_failureCause = chartfreshness::FailureCause::NoConnection;
     toolkit::ZoomTransform m_zoomState;
     bool m_twoFingers = false;
     Showing m_showing = Showing::Loading;
@@ -153,12 +173,15 @@ private:
     /// The stored chart as shown (cut by the banner setting), and the key of the one built.
     std::optional<StoredChartDisplay> m_storedDisplay;
     QString m_builtStoredKey;
+    /// The chart in memory that the chart view on screen shows, if it shows that one.
+    DisplayPicture m_builtPicture;
     /// The run and receive time of the chart of the newest successful run.
     QString m_chartRunStamp;
     qint64 m_chartReceivedMillis = 0;
     FailureNotice *m_caption;
     FailureNotice *m_strip;
     FreshnessLine *m_freshness;
+    toolkit::ProgressRing *m_reloadRing;
 };
 
 } // namespace nubeska

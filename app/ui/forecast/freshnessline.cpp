@@ -19,6 +19,8 @@ namespace {
 constexpr int paddingX = 8;
 constexpr int paddingY = 3;
 constexpr int margin = 8;
+// Between the chart at rest and the line.
+constexpr int gapAbove = 2;
 
 } // namespace
 
@@ -67,6 +69,12 @@ QSize FreshnessLine::sizeHint() const
     const QFontMetricsF metrics(font());
     return {int(std::ceil(metrics.horizontalAdvance(m_text))) + 1 + 2 * paddingX,
             int(std::ceil(metrics.height())) + 2 * paddingY};
+}
+
+int FreshnessLine::reservedHeight() const
+{
+    const QFontMetricsF metrics(font());
+    return int(std::ceil(metrics.height())) + 2 * paddingY + margin + gapAbove;
 }
 
 void FreshnessLine::place(const QRect &area, int maxWidth)

@@ -32,6 +32,9 @@ public:
     [[nodiscard]] QTimer *timer() const { return m_timer; }
     [[nodiscard]] QSize sizeHint() const override;
 
+    /// The row at the bottom of the forecast area that the line needs, a gap above it included:
+    /// a chart at rest is kept out of it.
+    [[nodiscard]] int reservedHeight() const;
     /// Places the line at the bottom-left of `area`, no wider than `maxWidth`.
     void place(const QRect &area, int maxWidth);
 

@@ -332,6 +332,43 @@ void MyHomePageState::removeBanner()
     adsRemoved = true;
     (void)_savePreferences();
     _reload();
+    // The banner carries the run and the grid point: taking it away is one press, so is getting
+    // it back.
+    m_scaffold->showNotice(QStringLiteral("Полоса с заголовком убрана"), bannerUndoMillis,
+                           QStringLiteral("Вернуть"), [this] { restoreBanner(); });
+}
+
+void MyHomePageState::restoreBanner()
+{
+    adsRemoved = false;
+    (void)_savePreferences();
+    // The chart of this place as it came is still in memory: shown again, with no download.
+    const std::optional<DisplayPicture> uncut = m_sequence.uncutChart();
+    if (uncut && m_forecastView && m_forecastView->showing() == ForecastView::Showing::Chart &&
+        !m_forecastView->isReloading()) {
+        m_forecastView->setRun(QtFuture::makeReadyFuture(*uncut));
+        m_actions->followState();
+        m_controls->build(*_sceenSize, legendBeside());
+        return;
+    }
+    _reload();
+}
+
+bool MyHomePageState::legendBeside() const
+{
+    return isLandscape && !m_legendPutAway;
+}
+
+void MyHomePageState::toggleLegend()
+{
+    // A narrow window has no column for it: the legend opens over the window instead.
+    if (!isLandscape) {
+        msgLegend();
+        return;
+    }
+    m_legendPutAway = !m_legendPutAway;
+    m_body->setLegendVisible(legendBeside());
+    m_controls->build(*_sceenSize, legendBeside());
 }
 
 void MyHomePageState::stepFavorite(FavoriteStep step)
@@ -362,6 +399,8 @@ ForecastView *MyHomePageState::_forecast()
                 return std::nullopt;
             return m_charts->get(grid->first, grid->second);
         });
+        connect(m_forecastView, &ForecastView::chartDoubleTapped, this,
+                &MyHomePageState::toggleLegend);
         connect(m_forecastView, &ForecastView::runEnded, this, [this](bool failed) {
             if (m_watch)
                 m_watch->runEnded(failed);
@@ -406,21 +445,16 @@ void MyHomePageState::build()
                      .arg(double(size.height()), 0, 'f', 1));
 
     m_scaffold->setGeometry(rect());
-    m_body->setLegendVisible(isLandscape);
+    m_body->setLegendVisible(legendBeside());
     m_heading->setText(headingText());
 
-    // A forecast area that moves within the screen (the legend column came or went) is placed
-    // anew, without the outcome of earlier runs.
-    if (m_forecastView && m_forecastBesideLegend != isLandscape)
-        delete m_forecastView;
-    if (packageInfoLoaded && prefsLoaded) {
-        ForecastView *view = _forecast();
-        m_forecastBesideLegend = isLandscape;
-        view->show();
-    }
+    // The forecast area stays when the legend column comes or goes, so that its chart stays on
+    // screen while the new run for the same place is under way.
+    if (packageInfoLoaded && prefsLoaded)
+        _forecast()->show();
     m_body->setForecastArea(m_forecastView);
     m_actions->followState();
-    m_controls->build(*_sceenSize);
+    m_controls->build(*_sceenSize, legendBeside());
     if (!window()->focusWidget())
         m_forecastColumn->setFocus(Qt::OtherFocusReason);
 }

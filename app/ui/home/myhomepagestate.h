@@ -84,6 +84,12 @@ public:
     /// The banner removal of the button and the menu: the switch turned on, the preferences
     /// saved, the home screen reloaded.
     void removeBanner();
+    /// Brings the banner back after its removal: saved, and shown from the chart in memory when
+    /// there is one, else loaded again.
+    void restoreBanner();
+    /// The legend column beside the chart comes or goes (a double click on the chart); a narrow
+    /// window opens the legend dialog instead.
+    void toggleLegend();
     /// A step to the previous or next favourite, saved; the home screen follows.
     void stepFavorite(FavoriteStep step);
     /// Reloads on a resume more than a minute after the last successful load.
@@ -114,6 +120,8 @@ public:
     static constexpr qint64 resumeReloadAfterMillis = 60000;
     /// How long the window's size must stay unchanged before a resize rebuilds.
     static constexpr int resizeSettleMillis = 200;
+    /// How long the notice of a removed banner offers it back.
+    static constexpr int bannerUndoMillis = 10000;
     /// How long the notice of preferences that could not be saved stays.
     static constexpr int saveFailureNoticeMillis = 8000;
 
@@ -133,6 +141,9 @@ private:
     HomeServices m_services;
     std::unique_ptr<PreferencesStore> m_store;
     bool m_toldSaveFailure = false;
+    /// The user put the legend column away in this session.
+    bool m_legendPutAway = false;
+    [[nodiscard]] bool legendBeside() const;
     /// Before the sequence, which writes to it, and after it when torn down.
     std::unique_ptr<ChartStore> m_charts;
     LoadingSequence m_sequence;
@@ -144,8 +155,6 @@ private:
     QLabel *m_heading;
     QPointer<ForecastView> m_forecastView;
     QPointer<FreshnessWatch> m_watch;
-    /// Whether the legend column stood beside the forecast view when it was placed.
-    bool m_forecastBesideLegend = false;
     CommandActions *m_actions;
     FloatingControls *m_controls;
 };

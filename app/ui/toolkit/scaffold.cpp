@@ -8,6 +8,7 @@
 #include <QChildEvent>
 #include <QGraphicsEffect>
 #include <QLabel>
+#include <QPushButton>
 #include <QRegion>
 #include <QTimer>
 
@@ -17,6 +18,7 @@ Scaffold::Scaffold(QWidget *parent)
     : QWidget(parent)
     , m_floating(new QWidget(this))
     , m_notice(new QLabel(this))
+    , m_noticeAction(new QPushButton(this))
     , m_noticeTimer(new QTimer(this))
 {
     m_floating->setObjectName(QStringLiteral("floatingLayer"));
@@ -31,11 +33,24 @@ Scaffold::Scaffold(QWidget *parent)
                                 .arg(theme::bodyFontPx));
     m_notice->hide();
 
-    m_noticeTimer->setSingleShot(true);
-    connect(m_noticeTimer, &QTimer::timeout, this, [this] {
-        m_notice->hide();
-        layoutChildren();
+    m_noticeAction->setObjectName(QStringLiteral("bottomNoticeAction"));
+    m_noticeAction->setFlat(true);
+    m_noticeAction->setCursor(Qt::PointingHandCursor);
+    m_noticeAction->setStyleSheet(
+        QStringLiteral("QPushButton { color: %1; font-size: %2px; font-weight: 700; border: 2px "
+                       "solid transparent; border-radius: 4px; padding: 6px 10px; background: "
+                       "transparent; } QPushButton:focus { border-color: %1; }")
+            .arg(theme::inversePrimary.name())
+            .arg(theme::bodyFontPx));
+    m_noticeAction->hide();
+    connect(m_noticeAction, &QPushButton::clicked, this, [this] {
+        const std::function<void()> act = std::move(m_act);
+        hideNotice();
+        if (act)
+            act();
     });
+    m_noticeTimer->setSingleShot(true);
+    connect(m_noticeTimer, &QTimer::timeout, this, &Scaffold::hideNotice);
     updateFloatingMask();
 }
 
@@ -54,10 +69,41 @@ void Scaffold::setBody(QWidget *body)
 
 void Scaffold::showNotice(const QString &text, int durationMs)
 {
+    showNotice(text, durationMs, {}, {});
+}
+
+void Scaffold::showNotice(const QString &text, int durationMs, const QString &actionText,
+                          std::function<void()> act)
+{
     m_notice->setText(text);
+    m_notice->setAccessibleName(text);
+    m_act = std::move(act);
+    m_noticeAction->setText(actionText);
+    m_noticeAction->setAccessibleName(actionText);
+    m_noticeAction->setVisible(m_act != nullptr);
     m_notice->show();
     layoutChildren();
+    if (m_act)
+        m_noticeAction->setFocus(Qt::OtherFocusReason);
     m_noticeTimer->start(durationMs);
+}
+
+QPushButton *Scaffold::noticeAction() const
+{
+    return m_noticeAction->isVisible() ? m_noticeAction : nullptr;
+}
+
+void Scaffold::hideNotice()
+{
+    m_noticeTimer->stop();
+    m_act = nullptr;
+    // The focus leaves with the button rather than vanishing with it.
+    const bool hadFocus = m_noticeAction->hasFocus();
+    m_noticeAction->hide();
+    m_notice->hide();
+    layoutChildren();
+    if (hadFocus && m_body)
+        m_body->setFocus(Qt::OtherFocusReason);
 }
 
 bool Scaffold::isNoticeVisible() const
@@ -127,8 +173,17 @@ void Scaffold::layoutChildren()
         m_body->setGeometry(area);
     m_floating->setGeometry(area);
     if (m_notice->isVisible()) {
-        const int h = m_notice->heightForWidth(area.width());
+        // The button stands at the notice's end, the text wraps before it.
+        const QSize button =
+            m_noticeAction->isVisibleTo(this) ? m_noticeAction->sizeHint() : QSize();
+        const int room = button.isValid() ? button.width() + 16 : 0;
+        m_notice->setContentsMargins(24, 14, 24 + room, 14);
+        const int h = std::max(m_notice->heightForWidth(area.width()), button.height());
         m_notice->setGeometry(0, area.height() - h, area.width(), h);
+        if (button.isValid())
+            m_noticeAction->setGeometry(area.width() - 16 - button.width(),
+                                        area.height() - h + (h - button.height()) / 2,
+                                        button.width(), button.height());
         setLift(h);
     } else {
         setLift(0);
@@ -137,6 +192,7 @@ void Scaffold::layoutChildren()
         m_body->lower();
     m_floating->raise();
     m_notice->raise();
+    m_noticeAction->raise();
     updateFloatingMask();
 }
 

@@ -4,9 +4,12 @@
 #pragma once
 
 #include <QPointer>
+
 #include <QWidget>
+#include <functional>
 
 class QLabel;
+class QPushButton;
 class QTimer;
 
 namespace toolkit {
@@ -29,6 +32,12 @@ public:
 
     /// Shows `text` at the bottom, full width, for `durationMs`; replaces a notice on screen.
     void showNotice(const QString &text, int durationMs = 4000);
+    /// The same with a button at the notice's end: pressed, it hides the notice and calls `act`.
+    /// The button takes the keyboard focus, so that Enter or Space reaches it at once.
+    void showNotice(const QString &text, int durationMs, const QString &actionText,
+                    std::function<void()> act);
+    /// The button of the notice on screen, if it has one.
+    [[nodiscard]] QPushButton *noticeAction() const;
     [[nodiscard]] bool isNoticeVisible() const;
     [[nodiscard]] QString noticeText() const;
 
@@ -45,12 +54,15 @@ protected:
 
 private:
     void layoutChildren();
+    void hideNotice();
     void updateFloatingMask();
     void setLift(int lift);
 
     QPointer<QWidget> m_body;
     QWidget *m_floating;
     QLabel *m_notice;
+    QPushButton *m_noticeAction;
+    std::function<void()> m_act;
     QTimer *m_noticeTimer;
     QList<QPointer<QWidget>> m_lifted;
     int m_lift = 0;

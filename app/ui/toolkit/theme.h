@@ -26,6 +26,8 @@ inline const QColor surfaceContainerLow{0xFFF0F4F8u};
 inline const QColor surfaceContainerHigh{0xFFE4E9ECu};
 inline const QColor outline{0xFF70787Du};
 inline const QColor inverseSurface{0xFF2C3134u};
+inline const QColor inversePrimary{
+    0xFF90CAF9u}; ///< palette blue 200: an action on the inverse surface
 inline const QColor onInverseSurface{0xFFEDF1F5u};
 inline const QColor error{0xFFBA1A1Au};
 
