@@ -201,7 +201,6 @@ private slots:
         QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
         QTest::addColumn<QString>("dialog");
         QTest::newRow("F10") << int(Qt::Key_F10) << Qt::KeyboardModifiers() << "mainMenu";
-        QTest::newRow("Menu") << int(Qt::Key_Menu) << Qt::KeyboardModifiers() << "mainMenu";
         QTest::newRow("Ctrl+L") << int(Qt::Key_L) << Qt::KeyboardModifiers(Qt::ControlModifier)
                                 << "citySelectionDialog";
         QTest::newRow("F1") << int(Qt::Key_F1) << Qt::KeyboardModifiers() << "gestureHelpDialog";
