@@ -24,6 +24,8 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 
+#include <unistd.h>
+
 using namespace nubeska;
 
 namespace {
@@ -164,22 +166,33 @@ private slots:
 
     void saveWritesThePictureOrSaysWhyNot_data()
     {
-        QTest::addColumn<QString>("answer"); ///< relative to the output folder; empty: cancel
-        QTest::addColumn<bool>("written");
-        QTest::newRow("into a folder") << "chart.png" << true;
-        QTest::newRow("cancelled") << "" << false;
+        QTest::addColumn<QString>("answer");  ///< relative to the output folder; empty: cancel
+        QTest::addColumn<QString>("failure"); ///< what the window says; empty: no failure
+        QTest::newRow("into a folder") << "chart.png"
+                                       << "";
+        QTest::newRow("cancelled") << ""
+                                   << "";
+        QTest::newRow("read-only folder") << "readonly/chart.png"
+                                          << "нет прав на запись";
         // Nothing can be written under a regular file, whoever the user is (root included).
-        QTest::newRow("a folder that cannot be written") << "file/chart.png" << false;
+        QTest::newRow("under a regular file") << "file/chart.png"
+                                              << "папки";
     }
 
     void saveWritesThePictureOrSaysWhyNot()
     {
         QFETCH(QString, answer);
-        QFETCH(bool, written);
+        QFETCH(QString, failure);
+        if (answer.startsWith(QLatin1String("readonly")) && ::geteuid() == 0)
+            QSKIP("root writes into a read-only folder; the row under a regular file fails for "
+                  "everyone");
         startWithChart();
         QVERIFY(!QTest::currentTestFailed());
         QTemporaryDir out;
         testsupport::writeFile(out.filePath(QStringLiteral("file")), "x");
+        QVERIFY(QDir(out.path()).mkdir(QStringLiteral("readonly")));
+        QVERIFY(QFile::setPermissions(out.filePath(QStringLiteral("readonly")),
+                                      QFile::ReadOwner | QFile::ExeOwner));
         QString offered;
         answerSaveWith(answer.isEmpty() ? QString() : out.filePath(answer), &offered);
 
@@ -192,24 +205,31 @@ private slots:
         QVERIFY(QFileInfo(offered).fileName().startsWith(
             QStringLiteral("Калининград (РФ) %1-").arg(forecastRunDate.left(4))));
 
-        const QStringList left =
-            QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        const auto entries = [](const QString &folder) {
+            return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        };
+        const QStringList left = entries(out.path());
+        const QStringList leftInReadOnly = entries(out.filePath(QStringLiteral("readonly")));
+        QFile::setPermissions(out.filePath(QStringLiteral("readonly")),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         toolkit::Scaffold *frame = m_fx.state()->scaffold();
-        if (written) {
-            QCOMPARE(left, (QStringList{"chart.png", "file"}));
+        if (!answer.isEmpty() && failure.isEmpty()) {
+            QCOMPARE(left, (QStringList{"chart.png", "file", "readonly"}));
+            // The picture on screen, pixel for pixel (the chart stands at its own size here).
             const QImage saved(out.filePath(answer), "PNG");
-            QCOMPARE(saved.convertToFormat(QImage::Format_RGB32),
-                     view()->chartAsShown().convertToFormat(QImage::Format_RGB32));
+            QCOMPARE(differingShare(saved, chartOnScreen(), 0), 0.0);
             QVERIFY(frame->noticeText().contains(QStringLiteral("chart.png")));
-        } else {
-            QCOMPARE(left, QStringList{"file"});
-            QCOMPARE(QFileInfo(out.filePath(QStringLiteral("file"))).size(), 1);
-            // A failure is said in the window; a cancel is not a failure.
-            QCOMPARE(frame->isNoticeVisible(), !answer.isEmpty());
-            if (!answer.isEmpty())
-                QVERIFY2(frame->noticeText().startsWith(
-                             QStringLiteral("Не удалось сохранить прогноз: папки")),
-                         qPrintable(frame->noticeText()));
+            return;
+        }
+        QCOMPARE(left, (QStringList{"file", "readonly"}));
+        QCOMPARE(leftInReadOnly, QStringList{});
+        QCOMPARE(QFileInfo(out.filePath(QStringLiteral("file"))).size(), 1);
+        // A failure is said in the window; a cancel is not a failure.
+        QCOMPARE(frame->isNoticeVisible(), !failure.isEmpty());
+        if (!failure.isEmpty()) {
+            QVERIFY2(frame->noticeText().startsWith(
+                         QStringLiteral("Не удалось сохранить прогноз: ") + failure),
+                     qPrintable(frame->noticeText()));
         }
     }
 
@@ -399,7 +419,7 @@ private slots:
         auto *item = menu->findChild<QAction *>(row);
         QVERIFY(item);
         // Its keys shown beside its words, from the key table.
-        QVERIFY(item->text().endsWith(QLatin1Char('\t') + keyName(command)));
+        QCOMPARE(item->shortcut().toString(QKeySequence::NativeText), keyName(command));
         QVERIFY(item->isEnabled());
         QSignalSpy triggered(action(command), &QAction::triggered);
         item->trigger();

@@ -39,10 +39,12 @@ ChartMenu::ChartMenu(const CommandActions &commands, QWidget *parent)
         CommandAction *command = commands.action(row.command);
         if (row.command == KeyCommand::FitToWindow)
             addSeparator();
-        // A row of its own, since the menu's words differ from the action's; the text after
-        // the tab is the key column. The keys stay the action's shortcuts alone.
-        auto *item =
-            addAction(QString::fromUtf8(row.text) + QLatin1Char('\t') + keyName(row.command));
+        // A row of its own, since the menu's words differ from the action's. It shows the
+        // command's keys, which also reach it while the menu has the focus (the window's
+        // shortcuts wait then).
+        auto *item = addAction(QString::fromUtf8(row.text));
+        item->setShortcuts(command->shortcuts());
+        item->setShortcutContext(Qt::WidgetShortcut);
         item->setObjectName(QString::fromLatin1(row.objectName));
         item->setCheckable(command->isCheckable());
         item->setProperty(commandProperty, QVariant::fromValue<QObject *>(command));
