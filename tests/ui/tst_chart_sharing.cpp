@@ -329,8 +329,11 @@ private slots:
             QVERIFY(qAbs(chart.width() / chart.height() - qreal(own.width()) / own.height()) <
                     0.01);
             // The mask drawn at the same scale: the chart as shown, scaled, is what the screen
-            // shows there.
-            QVERIFY(differingShareSmall(chartOnScreen(), view()->chartAsShown()) < 0.03);
+            // shows there (a mask left out or shifted differs in about 1 % of the pixels).
+            const QImage screen = chartOnScreen();
+            const QImage scaled = view()->chartAsShown().scaled(
+                screen.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            QVERIFY(differingShare(scaled, screen, 24) < 0.002);
             QCOMPARE(view()
                          ->overlay()
                          ->findChild<QWidget *>(QStringLiteral("blendModeForeground"))
