@@ -11,7 +11,7 @@ packages=(
     qt6-base-dev qt6-svg-dev qt6-httpserver-dev qt6-websockets-dev
     qt6-image-formats-plugins libgl-dev libicu-dev libfontconfig-dev
     desktop-file-utils appstream dpkg-dev reuse
-    libqrencode-dev libbenchmark-dev zbar-tools
+    libqrencode-dev libbenchmark-dev zbar-tools poppler-utils
     fonts-dejavu-core fonts-roboto fonts-noto-color-emoji
     xvfb xauth
     openbox x11-utils iproute2

@@ -20,6 +20,7 @@ void resetAppState()
     cityRow = QStringLiteral("339");
     cityCol = QStringLiteral("241");
     adsRemoved = false;
+    fitToWindow = false;
     favorites.clear();
     prefsLoaded = false;
     packageInfoLoaded = false;

@@ -21,6 +21,8 @@ inline QString cityName = QStringLiteral("Калининград (РФ)");
 inline QString cityRow = QStringLiteral("339");
 inline QString cityCol = QStringLiteral("241");
 inline bool adsRemoved = false;
+/// The chart scaled to the largest size the forecast area holds, not shown at its own size.
+inline bool fitToWindow = false;
 inline QList<qint64> favorites; ///< city ids, in the order of adding
 
 // Start-up flags; never set back to false.

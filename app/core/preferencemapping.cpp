@@ -15,7 +15,7 @@ namespace nubeska {
 
 PreferenceValues preferencesFromState()
 {
-    return PreferenceValues{cityId, cityName, cityRow, cityCol, adsRemoved, favorites};
+    return PreferenceValues{cityId, cityName, cityRow, cityCol, adsRemoved, favorites, fitToWindow};
 }
 
 namespace {
@@ -66,6 +66,7 @@ PreferenceValues preferencesAfterRead(PreferenceValues current, const StoredPref
         current.col = stored.col.value_or(current.col);
     }
     current.adv = stored.adv.value_or(current.adv);
+    current.fit = stored.fit.value_or(current.fit);
     current.favorites = stored.favorites;
     return current;
 }
@@ -89,6 +90,7 @@ void applyPreferences(const PreferenceValues &values)
     cityRow = values.row;
     cityCol = values.col;
     adsRemoved = values.adv;
+    fitToWindow = values.fit;
     favorites = values.favorites;
 }
 

@@ -24,6 +24,7 @@ const QString keyRow = QStringLiteral("row");
 const QString keyCol = QStringLiteral("col");
 const QString keyAdv = QStringLiteral("adv");
 const QString keyFavorites = QStringLiteral("favorites");
+const QString keyFit = QStringLiteral("fit");
 
 bool isTextual(const QVariant &v)
 {
@@ -194,6 +195,7 @@ StoredPreferences PreferencesStore::read() const
     stored.row = readKey<QString>(settings, keyRow, asGridNumber, invalid);
     stored.col = readKey<QString>(settings, keyCol, asGridNumber, invalid);
     stored.adv = readKey<bool>(settings, keyAdv, asBoolean, invalid);
+    stored.fit = readKey<bool>(settings, keyFit, asBoolean, invalid);
     const auto favorites = readKey<FavoriteList>(
         settings, keyFavorites,
         [](const QVariant &v) -> std::optional<FavoriteList> {
@@ -240,6 +242,7 @@ SmallFileWrite PreferencesStore::write(const PreferenceValues &values)
     set(keyCol, values.col);
     set(keyAdv, boolText(values.adv));
     set(keyFavorites, encodeFavorites(values.favorites));
+    set(keyFit, boolText(values.fit));
     return replaceSmallFile(m_fileName, initext::write(entries));
 }
 

@@ -23,6 +23,7 @@ struct StoredPreferences
     std::optional<QString> row;
     std::optional<QString> col;
     std::optional<bool> adv;
+    std::optional<bool> fit; ///< the chart fitted to the window
     QList<qint64> favorites; ///< empty when absent
     QStringList invalidKeys; ///< keys whose stored value had the wrong type, in key order
     /// Entries of the stored favourites list that are no city id, left out of `favorites`.
@@ -47,19 +48,19 @@ struct PreferenceValues
     QString col;
     bool adv = false;
     QList<qint64> favorites;
+    bool fit = false;
 };
 
-/// The user's settings in the per-user preference file: keys "id", "city", "row", "col", "adv"
-/// and "favorites" (a JSON array text) at top level. Values read back from the file come as
-/// text; a value of the wrong type, or a text longer than `maxTextLength`, counts as absent.
-/// A row or column must be a plain number of at most `maxGridDigits` digits. One bad entry
-/// does not cost the favourites list its good ones: every entry that is an id is kept, whatever
-/// the list's length, and the others are reported.
-/// The file is read through readSmallFile(), only when it is a regular file of at most
-/// `maxFileSize` bytes (or does not exist yet); anything else (a FIFO, a device, a directory, a
-/// symbolic link, a huge file) is treated as unreadable: every key reads as absent and writes
-/// leave it alone. The file is INI text as QSettings writes it (initext); a write puts a new file
-/// in its place.
+/// The user's settings in the per-user preference file: keys "id", "city", "row", "col", "adv",
+/// "favorites" (a JSON array text) and "fit" (files of earlier versions lack it) at top level.
+/// Values read back from the file come as text; a value of the wrong type, or a text longer than
+/// `maxTextLength`, counts as absent. A row or column must be a plain number of at most
+/// `maxGridDigits` digits. One bad entry does not cost the favourites list its good ones: every
+/// entry that is an id is kept, whatever the list's length, and the others are reported. The file
+/// is read through readSmallFile(), only when it is a regular file of at most `maxFileSize` bytes
+/// (or does not exist yet); anything else (a FIFO, a device, a directory, a symbolic link, a huge
+/// file) is treated as unreadable: every key reads as absent and writes leave it alone. The file is
+/// INI text as QSettings writes it (initext); a write puts a new file in its place.
 class PreferencesStore
 {
 public:
@@ -71,7 +72,7 @@ public:
     explicit PreferencesStore(const QString &filePath = {});
 
     [[nodiscard]] StoredPreferences read() const;
-    /// Writes all six keys to disk; what was done, and why not when nothing was written (the
+    /// Writes all seven keys to disk; what was done, and why not when nothing was written (the
     /// file is left as it is then).
     SmallFileWrite write(const PreferenceValues &values);
 

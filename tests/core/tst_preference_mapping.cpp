@@ -40,16 +40,17 @@ namespace nubeska {
 bool operator==(const PreferenceValues &a, const PreferenceValues &b)
 {
     return a.id == b.id && a.city == b.city && a.row == b.row && a.col == b.col && a.adv == b.adv &&
-           a.favorites == b.favorites;
+           a.favorites == b.favorites && a.fit == b.fit;
 }
 
 char *toString(const PreferenceValues &v)
 {
-    return QTest::toString(QStringLiteral("%1, %2, %3, %4, %5, %6")
+    return QTest::toString(QStringLiteral("%1, %2, %3, %4, %5, %6, fit %7")
                                .arg(v.id)
                                .arg(v.city, v.row, v.col)
                                .arg(v.adv)
-                               .arg(PreferencesStore::formatList(v.favorites)));
+                               .arg(PreferencesStore::formatList(v.favorites))
+                               .arg(v.fit));
 }
 
 } // namespace nubeska
@@ -258,7 +259,8 @@ private slots:
                           QStringLiteral("407"),
                           QStringLiteral("295"),
                           true,
-                          {3, 17}});
+                          {3, 17},
+                          true});
         {
             PreferencesStore store(path);
             savePreferencesFromState(store);
@@ -272,7 +274,8 @@ private slots:
                                                            QStringLiteral("407"),
                                                            QStringLiteral("295"),
                                                            true,
-                                                           {3, 17}}));
+                                                           {3, 17},
+                                                           true}));
         QCOMPARE(m_log,
                  QStringList{"-> _loadPreferences(): 18, Брест (РБ), 407, 295, true, [3, 17]"});
     }

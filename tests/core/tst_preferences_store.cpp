@@ -59,6 +59,7 @@ private slots:
         Fixture fixture;
         const StoredPreferences stored = PreferencesStore(fixture.file("")).read();
         QVERIFY(!stored.id && !stored.city && !stored.row && !stored.col && !stored.adv);
+        QVERIFY(!stored.fit); // files of earlier versions lack it: the default, off, stays
         QVERIFY(stored.favorites.isEmpty());
         QVERIFY(stored.invalidKeys.isEmpty());
         QCOMPARE(PreferencesStore::loadLogMessage(stored),
@@ -74,7 +75,8 @@ private slots:
                                       QStringLiteral("407"),
                                       QStringLiteral("295"),
                                       true,
-                                      {3, 17}});
+                                      {3, 17},
+                                      true});
 
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -82,6 +84,7 @@ private slots:
         QVERIFY2(text.contains("id=5\n"), text.constData());
         QVERIFY2(text.contains("adv=true\n"), text.constData());
         QVERIFY2(text.contains("favorites=\"[3,17]\"\n"), text.constData());
+        QVERIFY2(text.contains("fit=true\n"), text.constData());
 
         // Read back as another process would: from the text alone.
         const StoredPreferences stored = PreferencesStore(fixture.copyOf(path)).read();
@@ -91,6 +94,7 @@ private slots:
         QCOMPARE(stored.col, std::optional<QString>(QStringLiteral("295")));
         QCOMPARE(stored.adv, std::optional<bool>(true));
         QCOMPARE(stored.favorites, (QList<qint64>{3, 17}));
+        QCOMPARE(stored.fit, std::optional<bool>(true));
         QCOMPARE(PreferencesStore::loadLogMessage(stored),
                  "-> _loadPreferences(): 5, Брест (РБ), 407, 295, true, [3, 17]");
     }
@@ -127,6 +131,7 @@ private slots:
         QTest::newRow("id fractional") << QByteArray("id=1.5\n") << QStringList{"id"};
         QTest::newRow("adv not a boolean") << QByteArray("adv=yes\n") << QStringList{"adv"};
         QTest::newRow("adv in capitals") << QByteArray("adv=TRUE\n") << QStringList{"adv"};
+        QTest::newRow("fit not a boolean") << QByteArray("fit=1\n") << QStringList{"fit"};
         QTest::newRow("favorites not JSON")
             << QByteArray("favorites=garbage\n") << QStringList{"favorites"};
         QTest::newRow("favorites an object")

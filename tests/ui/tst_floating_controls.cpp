@@ -6,12 +6,16 @@
 #include "controls/floatingcontrols.h"
 #include "core/citycatalogue.h"
 #include "core/preferencesstore.h"
+#include "forecast/forecastview.h"
 #include "toolkit/focusring.h"
 #include "toolkit/roundbutton.h"
 #include "toolkit/scaffold.h"
 #include "toolkit/theme.h"
+#include "toolkit/zoompanview.h"
 
+#include <QAccessible>
 #include <QApplication>
+#include <QPushButton>
 
 using namespace nubeska;
 using toolkit::RoundButton;
@@ -241,6 +245,103 @@ private slots:
         auto *reached = qobject_cast<RoundButton *>(QApplication::focusWidget());
         QVERIFY(reached);
         QVERIFY(toolkit::showsFocusRing(reached));
+    }
+
+    void tabsAndEnterFromAFreshStartRemoveNothing_data()
+    {
+        QTest::addColumn<int>("tabs");
+        for (int tabs = 1; tabs <= 3; ++tabs)
+            QTest::addRow("%d Tab", tabs) << tabs;
+    }
+
+    void tabsAndEnterFromAFreshStartRemoveNothing()
+    {
+        QFETCH(int, tabs);
+        // Two favourites: the arrows are there too, and the banner button is the fourth button.
+        m_fx.start(m_fx.preferencesFile("favorites=\"[3,7]\"\n"), {}, QSize(1000, 700));
+        QVERIFY(!QTest::currentTestFailed());
+        QVERIFY(button("removeBannerButton"));
+        for (int i = 0; i < tabs; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY(QApplication::focusWidget() != button("removeBannerButton"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(!adsRemoved);
+    }
+
+    void theBannerComesBackFromItsNoticeWithoutANewDownload()
+    {
+        const QString prefs = m_fx.preferencesFile("");
+        m_fx.start(prefs);
+        QVERIFY(!QTest::currentTestFailed());
+        ForecastView *view = m_fx.state()->forecastView();
+        QTRY_COMPARE(view->showing(), ForecastView::Showing::Chart);
+        const QSize uncut = view->picture().size();
+
+        button("removeBannerButton")->click();
+        auto *frame = m_fx.state()->scaffold();
+        QTRY_VERIFY(frame->isNoticeVisible());
+        QCOMPARE(frame->noticeText(), QStringLiteral("Полоса с заголовком убрана"));
+        QPushButton *undo = frame->noticeAction();
+        QVERIFY(undo);
+        QCOMPARE(undo->text(), QStringLiteral("Вернуть"));
+        // At hand for the keyboard at once.
+        QCOMPARE(QApplication::focusWidget(), undo);
+        QVERIFY(adsRemoved);
+        QTRY_COMPARE(view->picture().size(), uncut - QSize(0, 120));
+        QTRY_VERIFY(view->isChartShown());
+        const qsizetype charts = m_fx.server->requests(standin::Endpoint::Chart).size();
+
+        QTest::keyClick(undo, Qt::Key_Return);
+        QVERIFY(!adsRemoved);
+        QVERIFY(!frame->isNoticeVisible());
+        QTRY_COMPARE(view->picture().size(), uncut);
+        QCOMPARE(view->showing(), ForecastView::Showing::Chart);
+        QCOMPARE(m_fx.server->requests(standin::Endpoint::Chart).size(), charts);
+        QTRY_COMPARE(PreferencesStore(prefs).read().adv, std::optional<bool>(false));
+        QTRY_VERIFY(button("removeBannerButton"));
+    }
+
+    void theStarTellsScreenReadersWhetherTheCityIsAFavourite()
+    {
+        m_fx.start(m_fx.preferencesFile(""));
+        QVERIFY(!QTest::currentTestFailed());
+        for (const bool favourite : {false, true}) {
+            QCOMPARE(isFavorieCity(cityId), favourite);
+            QAccessibleInterface *face =
+                QAccessible::queryAccessibleInterface(button("favoriteButton"));
+            QVERIFY(face);
+            QCOMPARE(face->role(), QAccessible::Button);
+            QVERIFY(face->state().checkable);
+            QCOMPARE(bool(face->state().checked), favourite);
+            if (!favourite) {
+                // Pressed through its accessible action, as a screen reader would.
+                face->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+                QTRY_VERIFY(isFavorieCity(cityId) && button("favoriteButton") &&
+                            button("favoriteButton")->isChecked());
+            }
+        }
+    }
+
+    void aDoubleClickOnTheChartPutsTheLegendAwayAndBack()
+    {
+        m_fx.start(m_fx.preferencesFile(""), {}, QSize(1000, 700));
+        QVERIFY(!QTest::currentTestFailed());
+        ForecastView *view = m_fx.state()->forecastView();
+        QTRY_COMPARE(view->showing(), ForecastView::Showing::Chart);
+        auto *legend = m_fx.state()->findChild<QWidget *>(QStringLiteral("legendColumn"));
+        QVERIFY(legend->isVisible());
+        const int narrow = view->width();
+        const qsizetype pages = m_fx.server->requests(standin::Endpoint::Page).size();
+        QWidget *chart = view->chartView();
+        QTest::mouseDClick(chart, Qt::LeftButton, {}, chart->rect().center());
+        QTRY_VERIFY(!legend->isVisible());
+        QCOMPARE(view->width(), m_fx.state()->width());
+        QVERIFY(view->width() > narrow);
+        QTest::mouseDClick(chart, Qt::LeftButton, {}, chart->rect().center());
+        QTRY_VERIFY(legend->isVisible());
+        QCOMPARE(view->width(), narrow);
+        // Only the layout changed: nothing was loaded again.
+        QCOMPARE(m_fx.server->requests(standin::Endpoint::Page).size(), pages);
     }
 
     void enterPressesTheFocusedButton_data()

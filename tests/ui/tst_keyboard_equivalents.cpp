@@ -201,8 +201,9 @@ private slots:
         QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
         QTest::addColumn<QString>("dialog");
         QTest::newRow("F10") << int(Qt::Key_F10) << Qt::KeyboardModifiers() << "mainMenu";
-        QTest::newRow("Menu") << int(Qt::Key_Menu) << Qt::KeyboardModifiers() << "mainMenu";
         QTest::newRow("Ctrl+L") << int(Qt::Key_L) << Qt::KeyboardModifiers(Qt::ControlModifier)
+                                << "citySelectionDialog";
+        QTest::newRow("Ctrl+F") << int(Qt::Key_F) << Qt::KeyboardModifiers(Qt::ControlModifier)
                                 << "citySelectionDialog";
         QTest::newRow("F1") << int(Qt::Key_F1) << Qt::KeyboardModifiers() << "gestureHelpDialog";
     }
@@ -217,6 +218,8 @@ private slots:
         press(key, modifiers);
         QVERIFY(this->dialog());
         QCOMPARE(this->dialog()->objectName(), dialog);
+        if (dialog == QLatin1String("citySelectionDialog"))
+            QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("citySearchField"));
 
         // While it is open the home screen's keys wait: no second dialog, no reload.
         press(Qt::Key_F10);

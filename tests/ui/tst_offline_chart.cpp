@@ -73,6 +73,10 @@ private:
         if (fault == QLatin1String("refused")) {
             m_fx.serviceUrl = refusingUrl();
             QVERIFY(!m_fx.serviceUrl.isEmpty());
+        } else if (fault == QLatin1String("503")) {
+            m_fx.server->setBehaviour(standin::Endpoint::Page, {standin::Fault::Status, 503});
+        } else if (fault == QLatin1String("no picture")) {
+            m_fx.server->setBehaviour(standin::Endpoint::Chart, {standin::Fault::HtmlBody});
         } else {
             // Silence ends a request to the hanging service soon; nothing else meets this bound.
             m_fx.limits.emplace(testsupport::NetworkLimits::silenceAfter(1000));
@@ -125,13 +129,19 @@ private slots:
     void storedChartShownWhenServiceIsUnreachable_data()
     {
         QTest::addColumn<QString>("fault");
-        QTest::newRow("refused") << "refused";
-        QTest::newRow("hanging") << "hanging";
+        QTest::addColumn<QString>("cause"); // the strip's first words
+        const QString unreachable = QStringLiteral("Нет связи с сервисом прогнозов");
+        const QString answered = QStringLiteral("Сервис прогнозов ответил ошибкой");
+        QTest::newRow("refused") << "refused" << unreachable;
+        QTest::newRow("hanging") << "hanging" << unreachable;
+        QTest::newRow("page answered 503") << "503" << answered;
+        QTest::newRow("chart that is no picture") << "no picture" << answered;
     }
 
     void storedChartShownWhenServiceIsUnreachable()
     {
         QFETCH(QString, fault);
+        QFETCH(QString, cause);
         storeOnce();
         QVERIFY(!QTest::currentTestFailed());
         startUnreachable(fault, m_prefs);
@@ -158,9 +168,8 @@ private slots:
         view()->refreshFreshness();
         const std::optional<QString> run = chartfreshness::runText(m_storedRun);
         QVERIFY(run);
-        QCOMPARE(strip->text(),
-                 QString::fromUtf8("Нет связи с сервисом прогнозов. Показан прогноз от ") + *run +
-                     QString::fromUtf8(", получен 3 ч назад."));
+        QCOMPARE(strip->text(), cause + QString::fromUtf8(". Показан прогноз от ") + *run +
+                                    QString::fromUtf8(", получен 3 ч назад."));
         const QString line =
             QString::fromUtf8("Прогон ") + *run + QString::fromUtf8(" · получен 3 ч назад");
         QCOMPARE(view()->freshnessLine()->text(), line);

@@ -2,11 +2,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // One frame of the forecast view at 1920x1080 with a 540x900 chart zoomed 5x under its mask,
-// against the floor of a single drawImage of the same visible part of the chart. The other cases
-// paint the chart and a mask straight onto the frame, without the view: the shipped mask as the
-// overlay's painter draws it, the same mask drawn whole in one drawImage (the simplest way to
-// draw it), and a mask that is translucent everywhere (the most a mask can add, since nothing of
-// it can be left out).
+// against the floor of a single drawImage of the same visible part of the chart; the same with
+// the chart fitted to the window (648x1080), unzoomed and zoomed 5x, each against its floor. The
+// other cases paint the chart and a mask straight onto the frame, without the view: the shipped
+// mask as the overlay's painter draws it, the same mask drawn whole in one drawImage (the simplest
+// way to draw it), and a mask that is translucent everywhere (the most a mask can add, since
+// nothing of it can be left out).
 //
 // `--frames N --case NAME` paints one frame of one case and then N more, and leaves, without
 // Google Benchmark: run it under `valgrind --tool=callgrind` for two values of N, and the
@@ -69,6 +70,8 @@ QImage translucentPicture()
 /// The view on screen with the chart zoomed around the centre, its mask loaded.
 struct Scene
 {
+    bool fit;
+    qreal zoom;
     QImage chart = decodedChart();
     ForecastView view;
     QRectF visibleTarget; ///< the chart's visible part, in the view
@@ -77,10 +80,13 @@ struct Scene
     BlendModePainter translucentMask{translucentPicture(), QPainter::CompositionMode_SourceOver,
                                      7.5};
 
-    Scene()
+    Scene(bool fitted, qreal zoomFactor)
+        : fit(fitted)
+        , zoom(zoomFactor)
     {
         configData = QJsonObject{};
         adsRemoved = false;
+        fitToWindow = fit;
         imageWidth = chart.width();
         imageHeight = chart.height();
         view.resize(frameSize);
@@ -113,21 +119,29 @@ struct Scene
     }
 };
 
-Scene *currentScene = nullptr; // lives inside main, with the application
+enum SceneName
+{
+    Zoomed,
+    Fitted,
+    FittedZoomed,
+};
+
+// They live inside main, with the application.
+Scene *scenes[3] = {};
 
 Scene &scene()
 {
-    return *currentScene;
+    return *scenes[Zoomed];
 }
 
-void paintView(QImage &frame)
+template<SceneName name> void paintView(QImage &frame)
 {
-    scene().view.render(&frame);
+    scenes[name]->view.render(&frame);
 }
 
-void paintFloor(QImage &frame)
+template<SceneName name> void paintFloor(QImage &frame)
 {
-    Scene &s = scene();
+    Scene &s = *scenes[name];
     QPainter painter(&frame);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(s.visibleTarget, s.chart, s.visibleSource);
@@ -178,8 +192,12 @@ void paintTranslucentMask(QImage &frame)
 using Case = void (*)(QImage &);
 
 const std::map<std::string, Case> cases{
-    {"drawImageFloor", paintFloor},
-    {"forecastViewFrame", paintView},
+    {"drawImageFloor", paintFloor<Zoomed>},
+    {"forecastViewFrame", paintView<Zoomed>},
+    {"drawImageFloorFitted", paintFloor<Fitted>},
+    {"forecastViewFrameFitted", paintView<Fitted>},
+    {"drawImageFloorFittedZoomed", paintFloor<FittedZoomed>},
+    {"forecastViewFrameFittedZoomed", paintView<FittedZoomed>},
     {"chartUnderShippedMask", paintShippedMask},
     {"chartUnderShippedMaskWhole", paintShippedMaskWhole},
     {"chartUnderTranslucentMask", paintTranslucentMask},
@@ -211,8 +229,12 @@ int main(int argc, char **argv)
         }
         only = found->second;
     }
-    auto owned = std::make_unique<Scene>();
-    currentScene = owned.get();
+    auto owned = std::make_unique<Scene>(false, zoom);
+    auto fitted = std::make_unique<Scene>(true, 1.0);
+    auto fittedZoomed = std::make_unique<Scene>(true, zoom);
+    scenes[Zoomed] = owned.get();
+    scenes[Fitted] = fitted.get();
+    scenes[FittedZoomed] = fittedZoomed.get();
     if (only) {
         QImage frame(frameSize, QImage::Format_ARGB32_Premultiplied);
         only(frame); // whatever the first frame sets up is not counted
@@ -225,7 +247,9 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     // In the order of the table in docs/performance.md.
     for (const char *name : {"drawImageFloor", "forecastViewFrame", "chartUnderShippedMask",
-                             "chartUnderShippedMaskWhole", "chartUnderTranslucentMask"}) {
+                             "chartUnderShippedMaskWhole", "chartUnderTranslucentMask",
+                             "drawImageFloorFitted", "forecastViewFrameFitted",
+                             "drawImageFloorFittedZoomed", "forecastViewFrameFittedZoomed"}) {
         benchmark::RegisterBenchmark(name, frames, cases.at(name))
             ->Unit(benchmark::kMillisecond)
             ->MeasureProcessCPUTime();
@@ -236,6 +260,8 @@ int main(int argc, char **argv)
                 scene().visibleSource.y());
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    fittedZoomed.reset();
+    fitted.reset();
     owned.reset();
     return 0;
 }

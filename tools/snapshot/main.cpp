@@ -4,12 +4,14 @@
 // Renders the home screen offscreen at a given window size and state, for the README and for
 // reviewing screens. Talks only to the local stand-in.
 
+#include "base/commandactions.h"
 #include "core/appstate.h"
 #include "core/preferencesstore.h"
 #include "forecast/blendmodewidgetstate.h"
 #include "forecast/forecastview.h"
 #include "home/myhomepage.h"
 #include "myapp.h"
+#include "sharing/chartsharing.h"
 #include "toolkit/theme.h"
 #include "toolkit/zoompanview.h"
 
@@ -18,6 +20,8 @@
 #include <QElapsedTimer>
 #include <QFutureInterface>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPrinter>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -71,9 +75,11 @@ int main(int argc, char *argv[])
         QStringLiteral("chart-store"),
         QStringLiteral("Folder of stored charts to use (default: an empty one of its own)."),
         QStringLiteral("folder"));
+    const QCommandLineOption fitOption(QStringLiteral("fit"),
+                                       QStringLiteral("Store fit to window switched on."));
     parser.addOptions({sizeOption, outOption, cityOption, adsOption, favOption, noInfoOption,
                        serviceOption, waitOption, settleOption, zoomOption, zoomAtOption,
-                       chartStoreOption});
+                       chartStoreOption, fitOption});
 
     // Dialogs opened over the home screen once it has settled.
     const QCommandLineOption cityDialogOption(QStringLiteral("city-dialog"),
@@ -90,8 +96,15 @@ int main(int argc, char *argv[])
         QStringLiteral("city-search"),
         QStringLiteral("Open the city selection dialog with this text in its search field."),
         QStringLiteral("text"));
+    const QCommandLineOption contextMenuOption(
+        QStringLiteral("context-menu"),
+        QStringLiteral("Open the forecast area's context menu (drawn into the picture)."));
+    const QCommandLineOption printOption(
+        QStringLiteral("print-pdf"),
+        QStringLiteral("Print the chart on screen to this PDF file (A4), as Ctrl+P would."),
+        QStringLiteral("file"));
     parser.addOptions({cityDialogOption, citySearchOption, menuOption, aboutOption,
-                       gestureHelpOption, legendDialogOption});
+                       gestureHelpOption, legendDialogOption, contextMenuOption, printOption});
     parser.process(app);
 
     const QStringList wh = parser.value(sizeOption).split(QLatin1Char('x'));
@@ -109,7 +122,8 @@ int main(int argc, char *argv[])
 
     QTemporaryDir dir;
     PreferencesStore store(dir.filePath(QStringLiteral("prefs.conf")));
-    if (parser.isSet(cityOption) || parser.isSet(adsOption) || parser.isSet(favOption)) {
+    if (parser.isSet(cityOption) || parser.isSet(adsOption) || parser.isSet(favOption) ||
+        parser.isSet(fitOption)) {
         PreferenceValues values{cityId, cityName, cityRow, cityCol, adsRemoved, {}};
         if (parser.isSet(cityOption)) {
             const QStringList city = parser.value(cityOption).split(QLatin1Char(','));
@@ -122,6 +136,7 @@ int main(int argc, char *argv[])
         values.adv = parser.isSet(adsOption);
         values.favorites =
             PreferencesStore::decodeFavorites(parser.value(favOption)).value_or(QList<qint64>{});
+        values.fit = parser.isSet(fitOption);
         store.write(values);
     }
 
@@ -187,6 +202,19 @@ int main(int argc, char *argv[])
             home->_showInfo();
         if (parser.isSet(legendDialogOption))
             home->msgLegend();
+        if (parser.isSet(printOption)) {
+            const QString pdf = parser.value(printOption);
+            home->sharing()->setPrintDialog(
+                [pdf](QPrinter &printer, QWidget *, const std::function<void(QPrinter *)> &paint) {
+                    printer.setOutputFormat(QPrinter::PdfFormat);
+                    printer.setOutputFileName(pdf);
+                    printer.setPageSize(QPageSize(QPageSize::A4));
+                    paint(&printer);
+                });
+            home->commands()->action(KeyCommand::Print)->trigger();
+        }
+        if (parser.isSet(contextMenuOption))
+            home->commands()->action(KeyCommand::ContextMenu)->trigger();
     }
 
     QElapsedTimer settle;
@@ -195,7 +223,13 @@ int main(int argc, char *argv[])
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 
     const QString out = parser.value(outOption);
-    if (!root.grab().save(out)) {
+    QPixmap picture = root.grab();
+    // A menu is a window of its own: drawn where it stands over the window.
+    if (QWidget *popup = QApplication::activePopupWidget()) {
+        QPainter painter(&picture);
+        painter.drawPixmap(root.mapFromGlobal(popup->pos()), popup->grab());
+    }
+    if (!picture.save(out)) {
         std::fprintf(stderr, "nubeska-snapshot: cannot write %s\n", qPrintable(out));
         return 1;
     }

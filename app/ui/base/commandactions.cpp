@@ -53,6 +53,7 @@ CommandActions::CommandActions(QWidget *window, QObject *parent)
         if (window && !action->shortcuts().isEmpty())
             window->addAction(action);
     }
+    followChart(false);
 }
 
 void CommandActions::followState()
@@ -66,6 +67,13 @@ void CommandActions::followState()
     star->setText(favourite ? QStringLiteral("Удалить город из избранного")
                             : QStringLiteral("Добавить город в избранное"));
     action(KeyCommand::RemoveBanner)->setEnabled(!adsRemoved);
+    action(KeyCommand::FitToWindow)->setChecked(fitToWindow);
+}
+
+void CommandActions::followChart(bool chartShown)
+{
+    for (const KeyCommand command : {KeyCommand::Copy, KeyCommand::Save, KeyCommand::Print})
+        action(command)->setEnabled(chartShown);
 }
 
 CommandAction *CommandActions::action(KeyCommand command) const

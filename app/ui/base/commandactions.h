@@ -52,8 +52,10 @@ public:
 
     /// Brings the actions' state in line with the application state: the steps through the
     /// favourites offered with two favourites or more, the star checked (and its text) for a
-    /// favourite, the banner removal offered until it is used.
+    /// favourite, the banner removal offered until it is used, fit to window checked when on.
     void followState();
+    /// Copy, save and print are offered only while a chart is shown (a fresh or a stored one).
+    void followChart(bool chartShown);
 
     [[nodiscard]] CommandAction *action(KeyCommand command) const;
     [[nodiscard]] QList<CommandAction *> actions() const;

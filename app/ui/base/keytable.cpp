@@ -34,6 +34,10 @@ const QList<KeyTableLine> &keyTable()
     static const QList<KeyTableLine> table{
         {{{K::Reload, {S(Qt::Key_F5), S(Qt::CTRL | Qt::Key_R)}}},
          QStringLiteral("обновить прогноз погоды")},
+        {{{K::Copy, {S(Qt::CTRL | Qt::Key_C), S(Qt::CTRL | Qt::Key_Insert)}}},
+         QStringLiteral("копировать график")},
+        {{{K::Save, {S(Qt::CTRL | Qt::Key_S)}}}, QStringLiteral("сохранить график в файл")},
+        {{{K::Print, {S(Qt::CTRL | Qt::Key_P)}}}, QStringLiteral("напечатать прогноз")},
         // Ctrl++ typed as Ctrl+Shift+= comes as plus with Ctrl and Shift; X11 also offers it as
         // Ctrl+Shift+= and Ctrl++, so a shortcut for Ctrl+Shift+= as well would make the press
         // ambiguous, and Qt runs neither.
@@ -46,6 +50,7 @@ const QList<KeyTableLine> &keyTable()
           {K::ZoomOut, {S(Qt::CTRL | Qt::Key_Minus)}, QStringLiteral("Ctrl+минус"), false, true}},
          QStringLiteral("увеличить/уменьшить график")},
         {{{K::ZoomReset, {S(Qt::CTRL | Qt::Key_0)}}}, QStringLiteral("вернуть исходный масштаб")},
+        {{{K::FitToWindow, {S(Qt::Key_F)}}}, QStringLiteral("график по размеру окна (вкл./выкл.)")},
         {{{K::WheelZoom, {}, QStringLiteral("Ctrl+колесо мыши")}},
          QStringLiteral("увеличить/уменьшить график")},
         {{{K::ChartDoubleClick, {}, QStringLiteral("Двойной щелчок по графику")}},
@@ -61,9 +66,12 @@ const QList<KeyTableLine> &keyTable()
          QStringLiteral("предыдущий/следующий избранный город")},
         {{{K::Favorite, {S(Qt::CTRL | Qt::Key_D)}}},
          QStringLiteral("добавить/убрать город из избранного")},
-        // The Menu key opens it too; the help names the key every keyboard has.
-        {{{K::Menu, {S(Qt::Key_F10), S(Qt::Key_Menu)}, QStringLiteral("F10")}},
-         QStringLiteral("меню")},
+        {{{K::Menu, {S(Qt::Key_F10)}}}, QStringLiteral("меню")},
+        // The desktop's keys of a context menu; the Menu key is "Menu" in Qt's own names.
+        {{{K::ContextMenu,
+           {S(Qt::SHIFT | Qt::Key_F10), S(Qt::Key_Menu)},
+           QStringLiteral("Shift+F10, клавиша меню")}},
+         QStringLiteral("контекстное меню графика")},
         // Ctrl+F as a window's "find" elsewhere: the dialog opens with its search field focused.
         {{{K::SelectCity, {S(Qt::CTRL | Qt::Key_L), S(Qt::CTRL | Qt::Key_F)}}},
          QStringLiteral("выбор города")},
@@ -108,9 +116,13 @@ const QList<CommandInfo> &commandTable()
     const auto link = QStringLiteral("a page in the web browser: nothing to press often");
     static const QList<CommandInfo> table{
         {K::Reload, QStringLiteral("Обновить прогноз")},
+        {K::Copy, QStringLiteral("Копировать график")},
+        {K::Save, QStringLiteral("Сохранить прогноз…")},
+        {K::Print, QStringLiteral("Печать…")},
         {K::ZoomIn, QStringLiteral("Увеличить график")},
         {K::ZoomOut, QStringLiteral("Уменьшить график")},
         {K::ZoomReset, QStringLiteral("Исходный масштаб")},
+        {K::FitToWindow, QStringLiteral("По размеру окна"), {}, {}, true},
         {K::PanLeft, QStringLiteral("Сдвинуть график влево")},
         {K::PanRight, QStringLiteral("Сдвинуть график вправо")},
         {K::PanUp, QStringLiteral("Сдвинуть график вверх")},
@@ -125,6 +137,7 @@ const QList<CommandInfo> &commandTable()
          {},
          true},
         {K::Menu, QStringLiteral("Меню")},
+        {K::ContextMenu, QStringLiteral("Контекстное меню графика")},
         {K::SelectCity, QStringLiteral("Выбрать город")},
         {K::Legend,
          QStringLiteral("Показать легенду"),

@@ -13,9 +13,13 @@ namespace nubeska {
 enum class KeyCommand
 {
     Reload,
+    Copy,
+    Save,
+    Print,
     ZoomIn,
     ZoomOut,
     ZoomReset,
+    FitToWindow,
     WheelZoom,        ///< the chart's own: no action
     ChartDoubleClick, ///< the chart's own: no action
     PanLeft,
@@ -26,6 +30,7 @@ enum class KeyCommand
     NextFavorite,
     Favorite,
     Menu,
+    ContextMenu, ///< the forecast area's own menu
     SelectCity,
     Legend,
     GestureHelp,
@@ -96,7 +101,7 @@ struct CommandInfo
     QString text;
     QString label{};        ///< a floating button's label; empty: `text`
     QString whyNoKey{};     ///< set exactly for the commands without keys
-    bool checkable = false; ///< the action shows a state (the favourite star)
+    bool checkable = false; ///< the action shows a state (the favourite star, fit to window)
 };
 
 /// Every command that is an action, in a fixed order.

@@ -21,6 +21,7 @@
 #include "toolkit/theme.h"
 #include "toolkit/zoompanview.h"
 
+#include <QContextMenuEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -61,14 +62,18 @@ private:
     DisplayPicture m_picture;
 };
 
+} // namespace
+
 /// Holds the overlay at the chart's own size, scaled down (never up) to fit with its aspect
-/// ratio kept, centred; the freshness line's row at the bottom is kept clear of it.
+/// ratio kept, centred; fitted to the window, at the largest size that fits. The freshness line's
+/// row at the bottom is kept clear of it.
 class ChartFit : public QWidget
 {
     Q_OBJECT
 public:
-    ChartFit(QSize chartSize, int bottomReserve)
+    ChartFit(QSize chartSize, bool fit, int bottomReserve)
         : m_chartSize(chartSize)
+        , m_fit(fit)
         , m_bottomReserve(bottomReserve)
     {
         setObjectName(QStringLiteral("chartFit"));
@@ -77,6 +82,14 @@ public:
     void setChild(QWidget *child)
     {
         m_child = child;
+        layoutChild();
+    }
+
+    void setFit(bool fit)
+    {
+        if (fit == m_fit)
+            return;
+        m_fit = fit;
         layoutChild();
     }
 
@@ -94,7 +107,7 @@ private:
             return;
         const QSize room(width(), std::max(1, height() - m_bottomReserve));
         QSize size = m_chartSize;
-        if (size.width() > room.width() || size.height() > room.height())
+        if (m_fit || size.width() > room.width() || size.height() > room.height())
             size.scale(room, Qt::KeepAspectRatio);
         // Centred in the whole area where that leaves the reserved row free, else right above it.
         const int y = std::min((height() - size.height()) / 2, room.height() - size.height());
@@ -102,11 +115,10 @@ private:
     }
 
     QSize m_chartSize;
+    bool m_fit;
     int m_bottomReserve;
     QPointer<QWidget> m_child;
 };
-
-} // namespace
 
 ForecastView::ForecastView(std::function<void()> reload, QWidget *parent)
     : QWidget(parent)
@@ -224,6 +236,68 @@ bool ForecastView::isChartHeldBack() const
     // Decided by what was built, not by the configuration now: the configuration may just have
     // arrived, with the chart still behind the loading layout.
     return m_outcome == RunOutcome::Picture && m_showing != Showing::Chart;
+}
+
+bool ForecastView::isChartShown() const
+{
+    return m_chartView && m_overlay && m_overlay->isMaskReady();
+}
+
+QImage ForecastView::chartAsShown() const
+{
+    if (!isChartShown())
+        return {};
+    // Painted the way the overlay paints the screen, without the view's scale: the picture
+    // itself, then the mask stretched over it.
+    const QImage &chart = m_shownPicture.image();
+    QImage shown = chart.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    {
+        QPainter painter(&shown);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        m_overlay->painter()->paint(painter, QSizeF(shown.size()));
+    }
+    return shown.convertToFormat(chart.hasAlphaChannel() ? QImage::Format_ARGB32
+                                                         : QImage::Format_RGB32);
+}
+
+QString ForecastView::shownRunStamp() const
+{
+    if (!m_chartView)
+        return {};
+    return m_stored && !m_builtStoredKey.isEmpty() ? m_stored->runStamp : m_chartRunStamp;
+}
+
+void ForecastView::setFitToWindow(bool fit)
+{
+    if (m_chartFit)
+        m_chartFit->setFit(fit);
+}
+
+QPoint ForecastView::contextMenuPoint() const
+{
+    const QRectF chart = chartRect() & QRectF(rect());
+    return mapToGlobal(chart.isEmpty() ? rect().center() : chart.center().toPoint());
+}
+
+void ForecastView::contextMenuEvent(QContextMenuEvent *event)
+{
+    // The keyboard's context menu keys are the context menu action's own shortcuts; answering
+    // their event too would open the menu twice.
+    if (event->reason() == QContextMenuEvent::Keyboard) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    Q_EMIT contextMenuRequested(event->globalPos());
+}
+
+void ForecastView::noteChartShown()
+{
+    const bool shown = isChartShown();
+    if (shown == m_chartShown)
+        return;
+    m_chartShown = shown;
+    Q_EMIT chartShownChanged(shown);
 }
 
 toolkit::ZoomPanView *ForecastView::chartView() const
@@ -350,6 +424,7 @@ void ForecastView::build()
     m_showing = what;
     if (changed)
         Q_EMIT showingChanged(what);
+    noteChartShown();
 }
 
 void ForecastView::buildChart(const DisplayPicture &picture, QSize sourceSize)
@@ -359,11 +434,14 @@ void ForecastView::buildChart(const DisplayPicture &picture, QSize sourceSize)
     for (const QString &line : mask.logLines())
         debugPrintEx(line);
 
-    auto *fit = new ChartFit(picture.size(), m_freshness->reservedHeight());
+    auto *fit = new ChartFit(picture.size(), fitToWindow, m_freshness->reservedHeight());
     m_overlay = BlendModeWidget(mask.asset, new ChartPicture(picture),
                                 QPainter::CompositionMode_SourceOver, mask.verticalAmendment)
                     .createState(fit);
     fit->setChild(m_overlay);
+    m_chartFit = fit;
+    m_shownPicture = picture;
+    connect(m_overlay, &BlendModeWidgetState::maskReady, this, &ForecastView::noteChartShown);
 
     auto *view = new toolkit::ZoomPanView(this);
     view->setObjectName(QStringLiteral("chartView"));
@@ -398,6 +476,8 @@ void ForecastView::dropChart()
     m_chartView->deleteLater();
     m_chartView = nullptr;
     m_overlay = nullptr;
+    m_chartFit = nullptr;
+    m_shownPicture = {};
     m_builtStoredKey.clear();
     m_builtPicture = {};
     m_shownPlace.reset();

@@ -28,6 +28,7 @@ class ZoomPanView;
 namespace nubeska {
 
 class BlendModeWidgetState;
+class ChartFit;
 class FailureNotice;
 class FreshnessLine;
 
@@ -88,6 +89,20 @@ public:
     /// Where the chart stands, in the view's coordinates, zoom and pan included.
     [[nodiscard]] QRectF chartRect() const;
 
+    /// A chart (fresh or stored) is on screen under its mask.
+    [[nodiscard]] bool isChartShown() const;
+    /// The chart as shown, banner crop and mask included, at the chart's own pixel size
+    /// (whatever the zoom and the fit); null while no chart is shown.
+    [[nodiscard]] QImage chartAsShown() const;
+    /// The run of the chart on screen (yyyyMMddhh); empty while none is shown.
+    [[nodiscard]] QString shownRunStamp() const;
+    /// Shows the chart at the largest size the area holds (scaled up too), or at its own size,
+    /// scaled down only where the area is smaller. Zoom and pan start from that size.
+    void setFitToWindow(bool fit);
+    /// Where a menu opened from the keyboard stands: at the chart's centre, or the area's, in
+    /// global coordinates.
+    [[nodiscard]] QPoint contextMenuPoint() const;
+
     /// Where a failed run looks for a stored chart of the current city (none when unset).
     void setStoredChartSource(std::function<std::optional<StoredChart>()> source);
     /// When the chart of a successful run was received (ms since the epoch); unset: when the run
@@ -126,10 +141,15 @@ Q_SIGNALS:
     void runEnded(bool failed);
     /// A double click or double tap on the chart.
     void chartDoubleTapped();
+    /// A chart came on screen under its mask, or went.
+    void chartShownChanged(bool shown);
+    /// The right button asks for the area's menu at `globalPos`.
+    void contextMenuRequested(QPoint globalPos);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     /// Brings the content in line with the newest run's outcome.
@@ -144,6 +164,8 @@ private:
     /// Shows the stored chart (built anew only when it differs from the one on screen).
     void buildStoredChart();
     void updateChartDescription();
+    /// Tells whether a chart is shown, when that changed.
+    void noteChartShown();
 
     std::function<void()> m_reload;
     RunOutcome m_outcome = RunOutcome::None;
@@ -166,6 +188,10 @@ private:
     toolkit::IconView *m_errorIcon;
     QPointer<toolkit::ZoomPanView> m_chartView;
     QPointer<BlendModeWidgetState> m_overlay;
+    QPointer<ChartFit> m_chartFit;
+    /// The picture under the overlay, as it was handed to it.
+    DisplayPicture m_shownPicture;
+    bool m_chartShown = false;
 
     std::function<std::optional<StoredChart>()> m_storedChartSource;
     std::function<qint64()> m_receivedTimeSource;

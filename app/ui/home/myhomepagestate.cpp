@@ -23,7 +23,10 @@
 #include "dialogs/legenddialog.h"
 #include "dialogs/mainmenu.h"
 #include "forecast/forecastview.h"
+#include "forecast/freshnessline.h"
 #include "home/homebody.h"
+#include "sharing/chartmenu.h"
+#include "sharing/chartsharing.h"
 #include "toolkit/modaldialog.h"
 #include "toolkit/scaffold.h"
 #include "toolkit/stretchedpicture.h"
@@ -139,6 +142,9 @@ MyHomePageState::MyHomePageState(HomeServices services, QWidget *parent)
 
     // Their keys are shortcuts of whatever window the home screen is in.
     m_actions = new CommandActions(this, this);
+    m_sharing =
+        new ChartSharing([this](const QString &text) { m_scaffold->showNotice(text); }, this);
+    m_chartMenu = new ChartMenu(*m_actions, this);
     connectActions();
     m_actions->followState();
     m_controls = new FloatingControls(m_scaffold->floatingLayer(), m_actions);
@@ -289,6 +295,28 @@ void MyHomePageState::connectActions()
     constexpr qreal zoom = ForecastView::keyZoomStep;
     constexpr qreal pan = ForecastView::keyPanStep;
     on(K::Reload, member(&MyHomePageState::_reload));
+    // What is kept is what the screen shows, whatever the zoom: crop, mask, freshness line.
+    const auto shared = [this] {
+        return SharedChart{m_forecastView->chartAsShown(),          cityName,
+                           m_forecastView->shownRunStamp(),         headingText(),
+                           m_forecastView->freshnessLine()->text(), legendImage()};
+    };
+    const auto withChart = [this](auto &&act) {
+        return [this, act = std::forward<decltype(act)>(act)] {
+            if (m_forecastView && m_forecastView->isChartShown())
+                act();
+        };
+    };
+    on(K::Copy, withChart([this] { ChartSharing::copy(m_forecastView->chartAsShown()); }));
+    on(K::Save, withChart([this, shared] { (void)m_sharing->save(shared(), window()); }));
+    on(K::Print, withChart([this, shared] { m_sharing->print(shared(), window()); }));
+    on(K::FitToWindow,
+       [this] { setFitToWindow(m_actions->action(KeyCommand::FitToWindow)->isChecked()); });
+    on(K::ContextMenu, [this] {
+        m_chartMenu->openAt(m_forecastView
+                                ? m_forecastView->contextMenuPoint()
+                                : m_forecastColumn->mapToGlobal(m_forecastColumn->rect().center()));
+    });
     on(K::ZoomIn, chart([](ForecastView &view) { view.zoomByKey(zoom); }));
     on(K::ZoomOut, chart([](ForecastView &view) { view.zoomByKey(1 / zoom); }));
     on(K::ZoomReset, chart([](ForecastView &view) { view.resetZoom(); }));
@@ -318,6 +346,15 @@ void MyHomePageState::connectActions()
         window()->close();
         QCoreApplication::quit();
     });
+}
+
+void MyHomePageState::setFitToWindow(bool fit)
+{
+    fitToWindow = fit;
+    m_actions->followState();
+    if (m_forecastView)
+        m_forecastView->setFitToWindow(fit);
+    (void)_savePreferences();
 }
 
 void MyHomePageState::toggleFavorite()
@@ -405,6 +442,10 @@ ForecastView *MyHomePageState::_forecast()
             if (m_watch)
                 m_watch->runEnded(failed);
         });
+        connect(m_forecastView, &ForecastView::chartShownChanged, m_actions,
+                &CommandActions::followChart);
+        connect(m_forecastView, &ForecastView::contextMenuRequested, m_chartMenu,
+                &ChartMenu::openAt);
     }
     if (m_watch)
         m_watch->runStarted();
@@ -454,6 +495,7 @@ void MyHomePageState::build()
         _forecast()->show();
     m_body->setForecastArea(m_forecastView);
     m_actions->followState();
+    m_actions->followChart(m_forecastView && m_forecastView->isChartShown());
     m_controls->build(*_sceenSize, legendBeside());
     if (!window()->focusWidget())
         m_forecastColumn->setFocus(Qt::OtherFocusReason);

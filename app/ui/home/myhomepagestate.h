@@ -27,6 +27,8 @@ class ZoomPanView;
 
 namespace nubeska {
 
+class ChartMenu;
+class ChartSharing;
 class ChartStore;
 class CommandActions;
 class FloatingControls;
@@ -111,6 +113,13 @@ public:
     [[nodiscard]] ForecastView *forecastView() const;
     [[nodiscard]] FreshnessWatch *freshnessWatch() const;
     [[nodiscard]] ChartStore *chartStore() const { return m_charts.get(); }
+    /// Copy, save and print of the chart on screen (tests replace its dialogs).
+    [[nodiscard]] ChartSharing *sharing() const { return m_sharing; }
+    /// The forecast area's context menu.
+    [[nodiscard]] ChartMenu *chartMenu() const { return m_chartMenu; }
+
+    /// Fit to window on or off, remembered with the preferences; the chart on screen follows.
+    void setFitToWindow(bool fit);
 
     /// The remote configuration has been read (and its chart address taken over): a chart that
     /// waited for it is loaded again under the address now in force.
@@ -156,6 +165,8 @@ private:
     QPointer<ForecastView> m_forecastView;
     QPointer<FreshnessWatch> m_watch;
     CommandActions *m_actions;
+    ChartSharing *m_sharing;
+    ChartMenu *m_chartMenu;
     FloatingControls *m_controls;
 };
 

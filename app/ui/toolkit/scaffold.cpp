@@ -7,6 +7,7 @@
 
 #include <QChildEvent>
 #include <QGraphicsEffect>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegion>
@@ -43,6 +44,8 @@ Scaffold::Scaffold(QWidget *parent)
             .arg(theme::inversePrimary.name())
             .arg(theme::bodyFontPx));
     m_noticeAction->hide();
+    // Enter presses it too, as in a dialog.
+    m_noticeAction->installEventFilter(this);
     connect(m_noticeAction, &QPushButton::clicked, this, [this] {
         const std::function<void()> act = std::move(m_act);
         hideNotice();
@@ -143,6 +146,14 @@ void Scaffold::resizeEvent(QResizeEvent *event)
 
 bool Scaffold::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_noticeAction && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            m_noticeAction->click();
+            return true;
+        }
+        return QWidget::eventFilter(watched, event);
+    }
     if (watched == m_floating) {
         switch (event->type()) {
         case QEvent::ChildAdded:
