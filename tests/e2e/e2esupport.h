@@ -112,11 +112,12 @@ inline const QString stamp =
     return path;
 }
 
-/// Starts the application offscreen with `configHome` as its configuration folder,
-/// `configHome`-cache as its cache folder and `runtimeDir` (by default "runtime" beside
+/// The environment of the application run offscreen with `configHome` as its configuration
+/// folder, `configHome`-cache as its cache folder and `runtimeDir` (by default "runtime" beside
 /// `configHome`) as its runtime folder, where one running instance finds another: a test's
 /// instances meet only each other.
-inline void startApp(QProcess &app, const QString &configHome, QString runtimeDir = {})
+[[nodiscard]] inline QProcessEnvironment appEnvironment(const QString &configHome,
+                                                        QString runtimeDir = {})
 {
     if (runtimeDir.isEmpty())
         runtimeDir = QFileInfo(configHome).absolutePath() + QStringLiteral("/runtime");
@@ -133,7 +134,13 @@ inline void startApp(QProcess &app, const QString &configHome, QString runtimeDi
     env.insert(QStringLiteral("ASAN_OPTIONS"),
                (asan.isEmpty() ? QString() : asan + QLatin1Char(':')) +
                    QStringLiteral("detect_leaks=0"));
-    app.setProcessEnvironment(env);
+    return env;
+}
+
+/// Starts the application in appEnvironment().
+inline void startApp(QProcess &app, const QString &configHome, QString runtimeDir = {})
+{
+    app.setProcessEnvironment(appEnvironment(configHome, std::move(runtimeDir)));
     app.start(QStringLiteral(NUBESKA_APP_EXE), {});
 }
 

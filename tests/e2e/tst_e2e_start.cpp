@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -255,6 +257,114 @@ private slots:
                  qPrintable(errors));
         QVERIFY(terminatesCleanly(app));
         QVERIFY(QFileInfo(fifo).exists() && !QFileInfo(fifo).isFile()); // left as it was
+    }
+
+    void aWindowKeptOnALargerScreenOpensWhollyOnASmallerOneUnderAWindowManager()
+    {
+        if (const auto taken = portTaken())
+            QFAIL(qPrintable(*taken));
+        QProcess standin;
+        LineReader standinOut(standin);
+        const auto failed = startStandIn(standin, standinOut, {});
+        QVERIFY2(!failed, qPrintable(failed.value_or(QString())));
+        QTemporaryDir home;
+
+        // An X server of 1366x768 with a real window manager, which draws its own frame.
+        QProcess xvfb;
+        xvfb.start(QStringLiteral("Xvfb"),
+                   {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                    QStringLiteral("0"), QStringLiteral("1366x768x24"), QStringLiteral("-nolisten"),
+                    QStringLiteral("tcp")});
+        QVERIFY2(xvfb.waitForStarted(), "Xvfb (package xvfb) is missing");
+        LineReader displayOut(xvfb);
+        QVERIFY(displayOut.waitFor(QRegularExpression(QStringLiteral("^\\d+$")), 60000));
+        const QString display = QLatin1Char(':') + displayOut.all().trimmed();
+        QProcessEnvironment x = QProcessEnvironment::systemEnvironment();
+        x.insert(QStringLiteral("DISPLAY"), display);
+        QProcess wm;
+        wm.setProcessEnvironment(x);
+        wm.start(QStringLiteral("openbox"), {});
+        QVERIFY2(wm.waitForStarted(), "openbox (package openbox) is missing");
+        const auto stopX = qScopeGuard([&] {
+            wm.kill();
+            wm.waitForFinished();
+            xvfb.kill();
+            xvfb.waitForFinished();
+        });
+        const auto xOutput = [&x](const QString &program, const QStringList &arguments) {
+            QProcess tool;
+            tool.setProcessEnvironment(x);
+            tool.start(program, arguments);
+            tool.waitForFinished(60000);
+            return QString::fromUtf8(tool.readAllStandardOutput());
+        };
+        // The manager owns the screen once it has set its supporting window.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            xOutput(QStringLiteral("xprop"),
+                    {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
+                .contains(QStringLiteral("window id")),
+            60000);
+
+        // Kept at 600x900 on a larger screen.
+        const QString state = home.filePath(QStringLiteral("state"));
+        QVERIFY(QDir().mkpath(state + QStringLiteral("/brannik")));
+        QFile kept(state + QStringLiteral("/brannik/nubeska-window.conf"));
+        QVERIFY(kept.open(QIODevice::WriteOnly));
+        kept.write("[General]\nx=300\ny=100\nwidth=600\nheight=900\nmaximized=false\n");
+        kept.close();
+
+        QProcess app;
+        QProcessEnvironment env = appEnvironment(home.filePath(QStringLiteral("config")));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        // Debian's libxkbcommon-x11 reads a keymap name with strndup past its end, which the
+        // sanitizers' strict string checks report; that library is not ours to mend.
+        env.insert(QStringLiteral("ASAN_OPTIONS"),
+                   env.value(QStringLiteral("ASAN_OPTIONS")) +
+                       QStringLiteral(":strict_string_checks=0:intercept_strndup=0"));
+        env.insert(QStringLiteral("DISPLAY"), display);
+        env.insert(QStringLiteral("XDG_STATE_HOME"), state);
+        app.setProcessEnvironment(env);
+        app.start(QStringLiteral(NUBESKA_APP_EXE), {});
+        LineReader out(app);
+        QVERIFY2(out.waitFor(logLine(QStringLiteral("-> Screen size: ")), 60000),
+                 qPrintable(out.all() + QString::fromUtf8(app.readAllStandardError()) + display));
+
+        // The client window and the manager's frame extents around it.
+        const auto frame = [&]() -> QRect {
+            const QString tree = xOutput(QStringLiteral("xwininfo"),
+                                         {QStringLiteral("-root"), QStringLiteral("-tree")});
+            const QRegularExpressionMatch window =
+                QRegularExpression(QStringLiteral("(0x[0-9a-f]+) .*\\(\"nubeska\"")).match(tree);
+            if (!window.hasMatch())
+                return {};
+            const QString id = window.captured(1);
+            const QString info = xOutput(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id});
+            const QString extents =
+                xOutput(QStringLiteral("xprop"),
+                        {QStringLiteral("-id"), id, QStringLiteral("_NET_FRAME_EXTENTS")});
+            const auto number = [](const QString &text, const QString &pattern) {
+                return QRegularExpression(pattern).match(text).captured(1).toInt();
+            };
+            const QRegularExpressionMatch e =
+                QRegularExpression(QStringLiteral("= (\\d+), (\\d+), (\\d+), (\\d+)"))
+                    .match(extents);
+            if (!e.hasMatch())
+                return {};
+            const QRect client(number(info, QStringLiteral("Absolute upper-left X:\\s+(-?\\d+)")),
+                               number(info, QStringLiteral("Absolute upper-left Y:\\s+(-?\\d+)")),
+                               number(info, QStringLiteral("Width:\\s+(\\d+)")),
+                               number(info, QStringLiteral("Height:\\s+(\\d+)")));
+            return client.marginsAdded(QMargins(e.captured(1).toInt(), e.captured(3).toInt(),
+                                                e.captured(2).toInt(), e.captured(4).toInt()));
+        };
+        const QRect screen(0, 0, 1366, 768);
+        // Waits for the fit with the real frame; the bound only ends a window that never fits.
+        QTRY_VERIFY_WITH_TIMEOUT(screen.contains(frame()), 60000);
+        const QRect shown = frame();
+        QVERIFY2(shown.height() > 700, qPrintable(QStringLiteral("%1").arg(shown.height())));
+
+        QVERIFY(terminatesCleanly(app));
+        QVERIFY(stops(standin));
     }
 
     void aSecondStartRaisesTheFirstAndEndsAndACrashLeavesNoHold()

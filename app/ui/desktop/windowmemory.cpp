@@ -12,7 +12,9 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -136,6 +138,33 @@ void WindowMemory::restore()
         placement(kept ? std::optional(kept->geometry) : std::nullopt, available, primary));
     if (kept && kept->maximized)
         m_window->setWindowState(m_window->windowState() | Qt::WindowMaximized);
+    m_fitPending = true;
+}
+
+void WindowMemory::fitRealFrame()
+{
+    if (!m_fitPending || !m_window || !m_window->isVisible())
+        return;
+    if (m_window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) {
+        m_fitPending = false; // the manager fits those itself
+        return;
+    }
+    const QWindow *handle = m_window->windowHandle();
+    const QMargins frame = handle ? handle->frameMargins() : QMargins();
+    // Not framed yet: the manager's frame comes a moment later. (Without a window manager none
+    // ever comes, and the window stands where it was put.)
+    if (frame.isNull()) {
+        if (m_frameChecks++ < maxFrameChecks)
+            QTimer::singleShot(frameCheckMillis, this, &WindowMemory::fitRealFrame);
+        return;
+    }
+    m_fitPending = false;
+    const QScreen *screen = m_window->screen();
+    if (!screen)
+        return;
+    const QRect fitted = fittedInto(m_window->geometry(), screen->availableGeometry(), frame);
+    if (fitted != m_window->geometry())
+        m_window->setGeometry(fitted);
 }
 
 void WindowMemory::save() const
@@ -167,6 +196,11 @@ bool WindowMemory::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_window && event->type() == QEvent::Close)
         save();
+    // The frame is known once the manager has framed the window, which it tells by moving it.
+    if (watched == m_window && m_fitPending &&
+        (event->type() == QEvent::Show || event->type() == QEvent::Move ||
+         event->type() == QEvent::Resize))
+        QMetaObject::invokeMethod(this, &WindowMemory::fitRealFrame, Qt::QueuedConnection);
     return QObject::eventFilter(watched, event);
 }
 

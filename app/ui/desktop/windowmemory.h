@@ -71,7 +71,9 @@ public:
     explicit WindowMemory(QWidget *window, QString file = defaultFile());
 
     /// Brings `window` to its kept place (or the first window's), sets its minimum size and, if
-    /// it was, its maximised state. Call before showing it.
+    /// it was, its maximised state. Call before showing it. Once shown, as soon as the window
+    /// manager's real frame is known, the window is fitted again with that frame, once, so that
+    /// the whole frame lies on the screen whatever frame the manager draws.
     void restore();
     /// Writes the window's place now.
     void save() const;
@@ -82,8 +84,17 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    /// The fit again with the real frame, once the window manager has framed the window.
+    void fitRealFrame();
+
     QPointer<QWidget> m_window;
     QString m_file;
+    bool m_fitPending = false;
+    /// How often, and how far apart, the frame is looked for after the first show: the manager
+    /// frames a window within moments, and tells no event of its own when it does.
+    static constexpr int maxFrameChecks = 50;
+    static constexpr int frameCheckMillis = 100;
+    int m_frameChecks = 0;
 };
 
 } // namespace nubeska
