@@ -6,6 +6,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 namespace nubeska {
@@ -125,22 +126,11 @@ QString normalisedQuery(const QString &typed)
     return out;
 }
 
-/// Whether the typed `form` matches the name `text` from some position on. One table entry per
-/// pair of positions (name, typed) keeps the search linear in their product.
-class Matcher
+/// The known outcomes of (name position, typed position) pairs: on the stack for the short texts
+/// that are nearly all, so that a search over a large table allocates nothing per name.
+class MatchMemo
 {
 public:
-    Matcher(const QString &text, const QString &form)
-        : m_text(text)
-        , m_form(form)
-        , m_known(std::size_t(text.size() + 1) * std::size_t(form.size() + 1), Unknown)
-    {
-    }
-
-    /// Whether the whole form matches the name from `at` on.
-    bool matchesFrom(qsizetype at) { return matches(at, 0); }
-
-private:
     enum Known : signed char
     {
         Unknown = -1,
@@ -148,16 +138,59 @@ private:
         Yes = 1,
     };
 
+    MatchMemo(qsizetype textSize, qsizetype formSize)
+        : m_width(std::size_t(formSize + 1))
+    {
+        const std::size_t size = std::size_t(textSize + 1) * m_width;
+        if (size <= m_local.size()) {
+            m_known = m_local.data();
+        } else {
+            m_heap.resize(size);
+            m_known = m_heap.data();
+        }
+        std::fill_n(m_known, size, Unknown);
+    }
+    MatchMemo(const MatchMemo &) = delete;
+    MatchMemo &operator=(const MatchMemo &) = delete;
+
+    signed char &at(qsizetype text, qsizetype form)
+    {
+        return m_known[std::size_t(text) * m_width + std::size_t(form)];
+    }
+
+private:
+    std::size_t m_width;
+    std::array<signed char, 2048> m_local;
+    std::vector<signed char> m_heap;
+    signed char *m_known = nullptr;
+};
+
+/// Whether the typed `form` matches the name `text` from some position on. One table entry per
+/// pair of positions (name, typed) keeps the search linear in their product.
+class Matcher
+{
+public:
+    Matcher(QStringView text, QStringView form)
+        : m_text(text)
+        , m_form(form)
+        , m_known(text.size(), form.size())
+    {
+    }
+
+    /// Whether the whole form matches the name from `at` on.
+    bool matchesFrom(qsizetype at) { return matches(at, 0); }
+
+private:
     bool matches(qsizetype name, qsizetype typed)
     {
         if (typed == m_form.size())
             return true;
         if (name == m_text.size())
             return false;
-        signed char &known = m_known[std::size_t(name * (m_form.size() + 1) + typed)];
-        if (known == Unknown)
-            known = step(name, typed) ? Yes : No;
-        return known == Yes;
+        signed char &known = m_known.at(name, typed);
+        if (known == MatchMemo::Unknown)
+            known = step(name, typed) ? MatchMemo::Yes : MatchMemo::No;
+        return known == MatchMemo::Yes;
     }
 
     bool step(qsizetype name, qsizetype typed)
@@ -171,9 +204,9 @@ private:
         const auto found = romanisations().constFind(letter);
         if (found == romanisations().cend())
             return false;
-        const QStringView rest = QStringView(m_form).mid(typed);
+        const QStringView rest = m_form.mid(typed);
         for (const Romanisation &rule : *found) {
-            if (!QStringView(m_text).mid(name).startsWith(rule.cyrillic))
+            if (!m_text.mid(name).startsWith(rule.cyrillic))
                 continue;
             for (const QString &latin : rule.latin) {
                 // The last letter typed may be only the beginning of its Latin form.
@@ -187,15 +220,81 @@ private:
         return false;
     }
 
-    const QString &m_text;
-    const QString &m_form;
-    std::vector<signed char> m_known;
+    QStringView m_text;
+    QStringView m_form;
+    MatchMemo m_known;
 };
 
-/// Whether, and where, the name's `text` matches the typed `form`.
-CityMatch matchForm(const QString &text, const QString &form)
+/// Cyrillic typed for a Latin name: whether the whole typed `form` matches the Latin `text` from
+/// some position on, each typed Cyrillic letter standing for one of its Latin forms.
+class CyrillicTypedMatcher
 {
-    Matcher matcher(text, form);
+public:
+    CyrillicTypedMatcher(QStringView text, QStringView form)
+        : m_text(text)
+        , m_form(form)
+        , m_known(text.size(), form.size())
+    {
+    }
+
+    bool matchesFrom(qsizetype at) { return matches(at, 0); }
+
+private:
+    bool matches(qsizetype name, qsizetype typed)
+    {
+        if (typed == m_form.size())
+            return true;
+        signed char &known = m_known.at(name, typed);
+        if (known == MatchMemo::Unknown)
+            known = step(name, typed) ? MatchMemo::Yes : MatchMemo::No;
+        return known == MatchMemo::Yes;
+    }
+
+    bool step(qsizetype name, qsizetype typed)
+    {
+        const QChar wanted = m_form[typed];
+        const bool more = name < m_text.size();
+        if (wanted == blank)
+            return more && m_text[name] == blank && matches(name + 1, typed + 1);
+        if (more && m_text[name] == blank && matches(name + 1, typed))
+            return true;
+        if (more && folded(m_text[name]) == wanted && matches(name + 1, typed + 1))
+            return true;
+        const auto found = romanisations().constFind(wanted);
+        if (found == romanisations().cend())
+            return false;
+        const QStringView rest = m_text.mid(name);
+        for (const Romanisation &rule : *found) {
+            if (!m_form.mid(typed).startsWith(rule.cyrillic))
+                continue;
+            for (const QString &latin : rule.latin) {
+                if (rest.startsWith(latin) &&
+                    matches(name + latin.size(), typed + rule.cyrillic.size()))
+                    return true;
+            }
+        }
+        return false;
+    }
+
+    QStringView m_text;
+    QStringView m_form;
+    MatchMemo m_known;
+};
+
+bool isCyrillic(QChar c)
+{
+    return c.unicode() >= 0x400 && c.unicode() <= 0x4ff;
+}
+
+bool isAsciiLetter(QChar c)
+{
+    return (c >= QLatin1Char('a') && c <= QLatin1Char('z'));
+}
+
+/// Where the name's `text` matches the typed `form`, found by `Match` from each position.
+template<typename Match> CityMatch matchFrom(QStringView text, QStringView form)
+{
+    Match matcher(text, form);
     CityMatch best = CityMatch::None;
     for (qsizetype at = 0; at < text.size(); ++at) {
         if (text[at] == blank || !matcher.matchesFrom(at))
@@ -205,6 +304,37 @@ CityMatch matchForm(const QString &text, const QString &form)
         best = CityMatch::Inside;
     }
     return best;
+}
+
+/// Whether, and where, the name's `text` matches the typed `form`.
+CityMatch matchForm(QStringView text, QStringView form)
+{
+    return matchFrom<Matcher>(text, form);
+}
+
+/// The bit of a letter in the masks of searchKeyMask() and searchFormMask(): Latin a to z,
+/// Russian а to я, the blank, the apostrophe and quote, digits, and one for all else.
+int maskBit(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= u'a' && u <= u'z')
+        return u - u'a';
+    if (u >= u'а' && u <= u'я')
+        return 26 + (u - u'а');
+    if (u == u'ё')
+        return 26 + (u'е' - u'а');
+    if (u == u' ')
+        return 58;
+    if (u == u'\'' || u == u'"')
+        return 59;
+    if (u >= u'0' && u <= u'9')
+        return 60;
+    return 61;
+}
+
+quint64 bitOf(QChar c)
+{
+    return quint64(1) << maskBit(c);
 }
 
 } // namespace
@@ -303,6 +433,87 @@ QList<QList<qsizetype>> searchCityLists(const QList<QList<CitySearchKey>> &lists
 QList<qsizetype> searchCities(const QList<CitySearchKey> &keys, const CitySearchQuery &query)
 {
     return searchCityLists({keys}, query).constFirst();
+}
+
+CityMatch matchCitySearchText(QStringView text, QStringView form)
+{
+    bool latinName = false;
+    for (const QChar c : text) {
+        if (isCyrillic(c))
+            return matchForm(text, form);
+        latinName = latinName || isAsciiLetter(c);
+    }
+    const bool cyrillicTyped = std::any_of(form.begin(), form.end(), isCyrillic);
+    if (latinName && cyrillicTyped) {
+        const CityMatch asTyped = matchForm(text, form);
+        return asTyped != CityMatch::None ? asTyped : matchFrom<CyrillicTypedMatcher>(text, form);
+    }
+    return matchForm(text, form);
+}
+
+quint64 searchKeyMask(QStringView text)
+{
+    quint64 mask = 0;
+    for (const QChar c : text) {
+        mask |= bitOf(folded(c));
+        const auto found = romanisations().constFind(c);
+        if (found == romanisations().cend())
+            continue;
+        for (const Romanisation &rule : *found)
+            for (const QString &latin : rule.latin)
+                for (const QChar l : latin)
+                    mask |= bitOf(l);
+    }
+    // The Cyrillic letters that may be typed for the Latin ones there.
+    if (!std::any_of(text.begin(), text.end(), isCyrillic)) {
+        for (const QList<Romanisation> &rules : romanisations()) {
+            for (const Romanisation &rule : rules) {
+                const bool found =
+                    std::any_of(rule.latin.begin(), rule.latin.end(), [&](const QString &latin) {
+                        return latin.isEmpty() || text.contains(latin);
+                    });
+                if (found)
+                    for (const QChar c : rule.cyrillic)
+                        mask |= bitOf(c);
+            }
+        }
+    }
+    return mask;
+}
+
+quint64 searchFormMask(QStringView form)
+{
+    quint64 mask = 0;
+    for (const QChar c : form)
+        mask |= bitOf(c);
+    return mask;
+}
+
+QString latinWithoutDiacritics(const QString &text)
+{
+    static const QHash<QChar, QString> letters = {
+        {QChar(u'ł'), QStringLiteral("l")},  {QChar(u'Ł'), QStringLiteral("L")},
+        {QChar(u'ø'), QStringLiteral("o")},  {QChar(u'Ø'), QStringLiteral("O")},
+        {QChar(u'ß'), QStringLiteral("ss")}, {QChar(u'đ'), QStringLiteral("d")},
+        {QChar(u'Đ'), QStringLiteral("D")},  {QChar(u'æ'), QStringLiteral("ae")},
+        {QChar(u'Æ'), QStringLiteral("Ae")}, {QChar(u'œ'), QStringLiteral("oe")},
+        {QChar(u'ı'), QStringLiteral("i")},  {QChar(u'þ'), QStringLiteral("th")},
+        {QChar(u'ð'), QStringLiteral("d")},  {QChar(u'ħ'), QStringLiteral("h")},
+    };
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80 || isCyrillic(c)) {
+            out.append(c);
+        } else if (const auto special = letters.constFind(c); special != letters.cend()) {
+            out.append(*special);
+        } else {
+            for (const QChar part : QString(c).normalized(QString::NormalizationForm_D))
+                if (part.category() != QChar::Mark_NonSpacing)
+                    out.append(part);
+        }
+    }
+    return out;
 }
 
 } // namespace nubeska

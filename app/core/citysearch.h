@@ -75,4 +75,19 @@ private:
 [[nodiscard]] QList<qsizetype> searchCities(const QList<CitySearchKey> &keys,
                                             const CitySearchQuery &query);
 
+/// Whether, and where, a name text made ready for matching (as CitySearchKey::text(), or the
+/// place table's keys) matches one typed form (of CitySearchQuery::forms()). A Latin name also
+/// matches Cyrillic typed for it, letter by letter through the same romanisations.
+[[nodiscard]] CityMatch matchCitySearchText(QStringView text, QStringView form);
+
+/// The letters a name text can match, as bits: its own, the Latin ones of its Cyrillic letters'
+/// romanisations, and for a Latin name the Cyrillic letters typed for it. A form whose
+/// searchFormMask() has a bit outside this cannot match the name, which spares the matcher.
+[[nodiscard]] quint64 searchKeyMask(QStringView text);
+[[nodiscard]] quint64 searchFormMask(QStringView form);
+
+/// The Latin letters of `text` without their diacritics ("Łódź" gives "Lodz"); Cyrillic letters
+/// (й, ё) stay as they are.
+[[nodiscard]] QString latinWithoutDiacritics(const QString &text);
+
 } // namespace nubeska
