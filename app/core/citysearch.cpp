@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
+#include <optional>
 #include <vector>
 
 namespace nubeska {
@@ -69,18 +71,39 @@ struct Romanisation
     QStringList latin;
 };
 
-/// The romanisations by the first Cyrillic letter they stand for.
-const QHash<QChar, QList<Romanisation>> &romanisations()
+/// The romanisations by the first Cyrillic letter they stand for, in a flat table over the
+/// Cyrillic block: the matchers look a letter up at every step.
+class RomanisationTable
 {
-    static const QHash<QChar, QList<Romanisation>> table = [] {
-        QHash<QChar, QList<Romanisation>> byLetter;
+public:
+    RomanisationTable()
+    {
         for (const RomanisationEntry &entry : romanisationEntries) {
             const QString cyrillic = QString::fromUtf16(entry.cyrillic);
-            byLetter[cyrillic.front()].append(
+            m_rules[cyrillic.front().unicode() - first].append(
                 {cyrillic, QString::fromUtf16(entry.latin).split(QLatin1Char('|'))});
         }
-        return byLetter;
-    }();
+    }
+
+    /// The rules of a letter; null when it has none.
+    [[nodiscard]] const QList<Romanisation> *rulesOf(QChar letter) const
+    {
+        const unsigned at = unsigned(letter.unicode()) - first;
+        if (at >= m_rules.size() || m_rules[at].isEmpty())
+            return nullptr;
+        return &m_rules[at];
+    }
+
+    [[nodiscard]] const std::array<QList<Romanisation>, 0x60> &all() const { return m_rules; }
+
+private:
+    static constexpr unsigned first = 0x400;
+    std::array<QList<Romanisation>, 0x60> m_rules;
+};
+
+const RomanisationTable &romanisations()
+{
+    static const RomanisationTable table;
     return table;
 }
 
@@ -106,6 +129,24 @@ QChar folded(QChar c)
 {
     c = c.toLower();
     return c == QChar(u'ё') ? QChar(u'е') : c;
+}
+
+/// A letter of a name already lower-cased (CitySearchKey), folded: «ё» as «е». The matchers call
+/// it at every step, where a full case mapping would cost the most.
+QChar foldedLower(QChar c)
+{
+    return c.unicode() == u'ё' ? QChar(u'е') : c;
+}
+
+/// Whether `text` has `part` at `at`: the matchers' comparison, kept inline.
+bool hasAt(QStringView text, qsizetype at, QStringView part)
+{
+    if (part.size() > text.size() - at)
+        return false;
+    for (qsizetype i = 0; i < part.size(); ++i)
+        if (text[at + i] != part[i])
+            return false;
+    return true;
 }
 
 /// Lower-cased and folded, every run of blanks and hyphens one blank, none at the ends.
@@ -199,20 +240,20 @@ private:
         const QChar wanted = m_form[typed];
         if (letter == blank)
             return (wanted == blank && matches(name + 1, typed + 1)) || matches(name + 1, typed);
-        if (folded(letter) == wanted && matches(name + 1, typed + 1))
+        if (foldedLower(letter) == wanted && matches(name + 1, typed + 1))
             return true;
-        const auto found = romanisations().constFind(letter);
-        if (found == romanisations().cend())
+        const QList<Romanisation> *found = romanisations().rulesOf(letter);
+        if (!found)
             return false;
-        const QStringView rest = m_form.mid(typed);
+        const qsizetype left = m_form.size() - typed;
         for (const Romanisation &rule : *found) {
-            if (!m_text.mid(name).startsWith(rule.cyrillic))
+            if (rule.cyrillic.size() > 1 && !hasAt(m_text, name, rule.cyrillic))
                 continue;
             for (const QString &latin : rule.latin) {
                 // The last letter typed may be only the beginning of its Latin form.
-                if (latin.size() > rest.size() && QStringView(latin).startsWith(rest))
+                if (latin.size() > left && hasAt(latin, 0, m_form.mid(typed)))
                     return true;
-                if (rest.startsWith(latin) &&
+                if (hasAt(m_form, typed, latin) &&
                     matches(name + rule.cyrillic.size(), typed + latin.size()))
                     return true;
             }
@@ -258,17 +299,16 @@ private:
             return more && m_text[name] == blank && matches(name + 1, typed + 1);
         if (more && m_text[name] == blank && matches(name + 1, typed))
             return true;
-        if (more && folded(m_text[name]) == wanted && matches(name + 1, typed + 1))
+        if (more && foldedLower(m_text[name]) == wanted && matches(name + 1, typed + 1))
             return true;
-        const auto found = romanisations().constFind(wanted);
-        if (found == romanisations().cend())
+        const QList<Romanisation> *found = romanisations().rulesOf(wanted);
+        if (!found)
             return false;
-        const QStringView rest = m_text.mid(name);
         for (const Romanisation &rule : *found) {
-            if (!m_form.mid(typed).startsWith(rule.cyrillic))
+            if (rule.cyrillic.size() > 1 && !hasAt(m_form, typed, rule.cyrillic))
                 continue;
             for (const QString &latin : rule.latin) {
-                if (rest.startsWith(latin) &&
+                if (hasAt(m_text, name, latin) &&
                     matches(name + latin.size(), typed + rule.cyrillic.size()))
                     return true;
             }
@@ -292,18 +332,38 @@ bool isAsciiLetter(QChar c)
 }
 
 /// Where the name's `text` matches the typed `form`, found by `Match` from each position.
-template<typename Match> CityMatch matchFrom(QStringView text, QStringView form)
+/// Where the name's `text` matches the typed `form`, found by `Match` from each position from
+/// which `canStart` says a match may begin (or from the word starts alone).
+template<typename Match, typename CanStart>
+CityMatch matchFrom(QStringView text, QStringView form, const CanStart &canStart, bool startsOnly)
 {
-    Match matcher(text, form);
+    std::optional<Match> matcher;
     CityMatch best = CityMatch::None;
     for (qsizetype at = 0; at < text.size(); ++at) {
-        if (text[at] == blank || !matcher.matchesFrom(at))
+        if (startsOnly && at > 0) {
+            // On to the next word.
+            at = text.indexOf(blank, at);
+            if (at < 0)
+                break;
+            continue;
+        }
+        if (text[at] == blank || !canStart(text[at]))
+            continue;
+        if (!matcher)
+            matcher.emplace(text, form);
+        if (!matcher->matchesFrom(at))
             continue;
         if (at == 0 || text[at - 1] == blank)
             return CityMatch::Start;
         best = CityMatch::Inside;
     }
     return best;
+}
+
+template<typename Match> CityMatch matchFrom(QStringView text, QStringView form)
+{
+    return matchFrom<Match>(
+        text, form, [](QChar) { return true; }, false);
 }
 
 /// Whether, and where, the name's `text` matches the typed `form`.
@@ -435,20 +495,91 @@ QList<qsizetype> searchCities(const QList<CitySearchKey> &keys, const CitySearch
     return searchCityLists({keys}, query).constFirst();
 }
 
-CityMatch matchCitySearchText(QStringView text, QStringView form)
+CitySearchForm::CitySearchForm(const QString &form)
+    : m_form(form)
+    , m_mask(searchFormMask(form))
+    , m_cyrillic(std::any_of(form.begin(), form.end(), isCyrillic))
 {
+    if (form.isEmpty())
+        return;
+    const QChar first = form.front();
+    m_firstMask = bitOf(first);
+    // A name letter from which the form can begin: the same letter, or a Cyrillic one of whose
+    // Latin forms the form begins with (or only begins), or one that may be left out.
+    for (unsigned c = 0; c < m_startsNamed.size(); ++c) {
+        const QChar letter(char16_t(0x400 + c));
+        bool can = foldedLower(letter) == first;
+        if (const QList<Romanisation> *rules = romanisations().rulesOf(letter)) {
+            for (const Romanisation &rule : *rules)
+                for (const QString &latin : rule.latin)
+                    can = can || latin.isEmpty() || latin.front() == first;
+        }
+        m_startsNamed[c] = can;
+    }
+    // Cyrillic typed for a Latin name: the Latin letters its first letter's forms begin with.
+    if (const QList<Romanisation> *rules = romanisations().rulesOf(first)) {
+        for (const Romanisation &rule : *rules) {
+            if (!hasAt(form, 0, rule.cyrillic))
+                continue;
+            for (const QString &latin : rule.latin) {
+                if (latin.isEmpty())
+                    m_anyLatinStart = true;
+                else if (latin.front().unicode() < m_startsLatin.size())
+                    m_startsLatin[latin.front().unicode()] = true;
+            }
+        }
+    }
+    if (first.unicode() < m_startsLatin.size())
+        m_startsLatin[first.unicode()] = true;
+}
+
+bool CitySearchForm::canStartNamed(QChar c) const
+{
+    const unsigned at = unsigned(c.unicode()) - 0x400;
+    return at < m_startsNamed.size() ? m_startsNamed[at] : foldedLower(c) == m_form.front();
+}
+
+bool CitySearchForm::canStartLatin(QChar c) const
+{
+    return m_anyLatinStart || (c.unicode() < m_startsLatin.size() && m_startsLatin[c.unicode()]) ||
+           foldedLower(c) == m_form.front();
+}
+
+CityMatch CitySearchForm::match(QStringView text) const
+{
+    return match(text, false);
+}
+
+bool CitySearchForm::matchesAtStart(QStringView text) const
+{
+    return match(text, true) == CityMatch::Start;
+}
+
+CityMatch CitySearchForm::match(QStringView text, bool startsOnly) const
+{
+    if (m_form.isEmpty())
+        return CityMatch::None;
     bool latinName = false;
+    bool cyrillicName = false;
     for (const QChar c : text) {
-        if (isCyrillic(c))
-            return matchForm(text, form);
+        cyrillicName = cyrillicName || isCyrillic(c);
         latinName = latinName || isAsciiLetter(c);
     }
-    const bool cyrillicTyped = std::any_of(form.begin(), form.end(), isCyrillic);
-    if (latinName && cyrillicTyped) {
-        const CityMatch asTyped = matchForm(text, form);
-        return asTyped != CityMatch::None ? asTyped : matchFrom<CyrillicTypedMatcher>(text, form);
-    }
-    return matchForm(text, form);
+    const auto named = [this](QChar c) {
+        return canStartNamed(c);
+    };
+    const CityMatch asTyped = matchFrom<Matcher>(text, m_form, named, startsOnly);
+    if (asTyped != CityMatch::None || cyrillicName || !latinName || !m_cyrillic)
+        return asTyped;
+    const auto latin = [this](QChar c) {
+        return canStartLatin(c);
+    };
+    return matchFrom<CyrillicTypedMatcher>(text, m_form, latin, startsOnly);
+}
+
+CityMatch matchCitySearchText(QStringView text, QStringView form)
+{
+    return CitySearchForm(form.toString()).match(text);
 }
 
 quint64 searchKeyMask(QStringView text)
@@ -456,8 +587,8 @@ quint64 searchKeyMask(QStringView text)
     quint64 mask = 0;
     for (const QChar c : text) {
         mask |= bitOf(folded(c));
-        const auto found = romanisations().constFind(c);
-        if (found == romanisations().cend())
+        const QList<Romanisation> *found = romanisations().rulesOf(c);
+        if (!found)
             continue;
         for (const Romanisation &rule : *found)
             for (const QString &latin : rule.latin)
@@ -466,7 +597,7 @@ quint64 searchKeyMask(QStringView text)
     }
     // The Cyrillic letters that may be typed for the Latin ones there.
     if (!std::any_of(text.begin(), text.end(), isCyrillic)) {
-        for (const QList<Romanisation> &rules : romanisations()) {
+        for (const QList<Romanisation> &rules : romanisations().all()) {
             for (const Romanisation &rule : rules) {
                 const bool found =
                     std::any_of(rule.latin.begin(), rule.latin.end(), [&](const QString &latin) {
@@ -476,6 +607,30 @@ quint64 searchKeyMask(QStringView text)
                     for (const QChar c : rule.cyrillic)
                         mask |= bitOf(c);
             }
+        }
+    }
+    return mask;
+}
+
+quint64 searchStartMask(QStringView text)
+{
+    quint64 mask = 0;
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        const QChar c = text[at];
+        if (c == blank || (at > 0 && text[at - 1] != blank))
+            continue;
+        mask |= bitOf(foldedLower(c));
+        if (const QList<Romanisation> *rules = romanisations().rulesOf(c)) {
+            for (const Romanisation &rule : *rules)
+                for (const QString &latin : rule.latin)
+                    mask |= latin.isEmpty() ? ~quint64(0) : bitOf(latin.front());
+        } else {
+            // Cyrillic letters typed for this Latin one.
+            for (const QList<Romanisation> &rules : romanisations().all())
+                for (const Romanisation &rule : rules)
+                    for (const QString &latin : rule.latin)
+                        if (latin.isEmpty() || latin.front() == c)
+                            mask |= bitOf(rule.cyrillic.front());
         }
     }
     return mask;

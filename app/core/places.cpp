@@ -135,11 +135,15 @@ std::optional<PlaceTable> PlaceTable::decode(const QByteArray &compressed)
             if (std::any_of(table.m_keys.begin() + place.firstKey, table.m_keys.end(),
                             [&](const PlaceKey &k) { return table.keyText(k) == key; }))
                 continue;
-            table.m_keys.push_back(
-                {quint32(table.m_keyText.size()), quint32(key.size()), searchKeyMask(key)});
+            table.m_keys.push_back({quint32(table.m_keyText.size()), quint32(key.size()),
+                                    searchKeyMask(key), searchStartMask(key), searchFormMask(key)});
             table.m_keyText.append(key);
         }
         place.keyCount = quint32(table.m_keys.size() - place.firstKey);
+        for (quint32 k = place.firstKey; k < table.m_keys.size(); ++k) {
+            place.mask |= table.m_keys[k].mask;
+            place.startMask |= table.m_keys[k].startMask;
+        }
         for (quint32 k = place.firstKey; k < table.m_keys.size(); ++k)
             table.m_byKeyHash.emplace_back(qHash(asTyped(table.keyText(table.m_keys[k]))),
                                            quint32(table.m_places.size()));

@@ -61,6 +61,8 @@ struct Place
     QString name;             ///< Russian where known, else its own
     quint32 firstKey = 0;     ///< its search keys: PlaceTable::keys() from here on
     quint32 keyCount = 0;
+    quint64 mask = 0;      ///< the union of its keys' masks
+    quint64 startMask = 0; ///< and of their start masks
 };
 
 /// A search key: a name made ready for matching, a piece of PlaceTable::keyText().
@@ -68,7 +70,9 @@ struct PlaceKey
 {
     quint32 offset = 0;
     quint32 length = 0;
-    quint64 mask = 0; ///< searchKeyMask() of the text
+    quint64 mask = 0;      ///< searchKeyMask() of the text
+    quint64 startMask = 0; ///< searchStartMask() of the text
+    quint64 ownMask = 0;   ///< searchFormMask() of the text: its own letters
 };
 
 /// The place table, immutable once loaded, so any thread may read it.

@@ -25,17 +25,28 @@ QStringList searchForms(const CitySearchQuery &query)
     return forms;
 }
 
-CityMatch placeMatch(const PlaceTable &table, const Place &place, QStringView form,
-                     quint64 formMask)
+/// How the place matches: at a start as the city search matches, or else inside a name as typed.
+/// Inside a name only the typed letters themselves are looked for: matching every romanisation
+/// from every position of every name would cost more than a key press may.
+CityMatch placeMatch(const PlaceTable &table, const Place &place, const CitySearchForm &form,
+                     bool wantInside)
 {
+    if ((form.mask() & ~place.mask) != 0)
+        return CityMatch::None;
+    const bool mayStart = (form.firstMask() & ~place.startMask) == 0;
+    if (!mayStart && !wantInside)
+        return CityMatch::None;
     CityMatch best = CityMatch::None;
     for (quint32 k = place.firstKey; k < place.firstKey + place.keyCount; ++k) {
         const PlaceKey &key = table.keys()[k];
-        if ((formMask & ~key.mask) != 0)
+        if ((form.mask() & ~key.mask) != 0)
             continue;
-        best = std::min(best, matchCitySearchText(table.keyText(key), form));
-        if (best == CityMatch::Start)
-            break;
+        const QStringView text = table.keyText(key);
+        if (mayStart && (form.firstMask() & ~key.startMask) == 0 && form.matchesAtStart(text))
+            return CityMatch::Start;
+        if (wantInside && best == CityMatch::None && (form.mask() & ~key.ownMask) == 0 &&
+            text.contains(form.text()))
+            best = CityMatch::Inside;
     }
     return best;
 }
@@ -65,11 +76,11 @@ QList<PlaceHit> searchPlaces(const PlaceTable &table, const CitySearchQuery &que
         const QList<qsizetype> named = table.placesNamed(form);
         for (const qsizetype i : named.mid(0, limit))
             starts.append({i, CityMatch::Start});
-        const quint64 mask = searchFormMask(form);
+        const CitySearchForm prepared(form);
         for (std::size_t i = 0; i < places.size() && starts.size() < limit; ++i) {
             if (named.contains(qsizetype(i)))
                 continue;
-            const CityMatch match = placeMatch(table, places[i], form, mask);
+            const CityMatch match = placeMatch(table, places[i], prepared, insides.size() < limit);
             if (match == CityMatch::Start) {
                 starts.append({qsizetype(i), match});
                 // The table is in order of population: no later place comes before these.

@@ -52,7 +52,8 @@ int main(int argc, char **argv)
         QStringLiteral("Оструда"),       QStringLiteral("ostroda"), QStringLiteral("Сигулда"),
         QStringLiteral("zynfhysq"),      QStringLiteral("ышпгдвф"), QStringLiteral("Nowa Wieś"),
         QStringLiteral("St Petersburg"), QStringLiteral("qxzwj"),   QStringLiteral("ъъъ"),
-        QStringLiteral("54.95 20.22"),
+        QStringLiteral("54.95 20.22"),   QStringLiteral("ск"),      QStringLiteral("ow"),
+        QStringLiteral("Ивангород"),     QStringLiteral("ivan"),
     };
     for (const QString &name : typed) {
         for (qsizetype length = 1; length <= name.size(); ++length) {
