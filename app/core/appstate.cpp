@@ -21,6 +21,7 @@ void resetAppState()
     cityCol = QStringLiteral("241");
     adsRemoved = false;
     favorites.clear();
+    usedPlaces.clear();
     prefsLoaded = false;
     packageInfoLoaded = false;
     mgramUrlTemplate = defaultMgramUrlTemplate();

@@ -22,6 +22,10 @@ inline QString cityRow = QStringLiteral("339");
 inline QString cityCol = QStringLiteral("241");
 inline bool adsRemoved = false;
 inline QList<qint64> favorites; ///< city ids, in the order of adding
+/// The places (of the place table, or points typed as coordinates) that are the current city or
+/// favourites, whole, so that neither start nor stepping needs the place table. Kept in the
+/// preferences under "places".
+inline QList<CityRecord> usedPlaces;
 
 // Start-up flags; never set back to false.
 inline bool prefsLoaded = false;

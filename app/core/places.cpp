@@ -209,11 +209,23 @@ std::shared_ptr<const PlaceTable> loadPlaceTable(const QString &path)
     return std::make_shared<const PlaceTable>(std::move(*table));
 }
 
+namespace {
+
+QMutex sharedTableMutex;
+std::optional<QFuture<std::shared_ptr<const PlaceTable>>> sharedTable;
+
+} // namespace
+
+bool placeTableRequested()
+{
+    const QMutexLocker lock(&sharedTableMutex);
+    return sharedTable.has_value();
+}
+
 QFuture<std::shared_ptr<const PlaceTable>> sharedPlaceTable()
 {
-    static QMutex mutex;
-    static std::optional<QFuture<std::shared_ptr<const PlaceTable>>> shared;
-    const QMutexLocker lock(&mutex);
+    const QMutexLocker lock(&sharedTableMutex);
+    std::optional<QFuture<std::shared_ptr<const PlaceTable>>> &shared = sharedTable;
     if (!shared) {
         auto promise = std::make_shared<QPromise<std::shared_ptr<const PlaceTable>>>();
         shared = promise->future();

@@ -118,6 +118,9 @@ inline const QString placesAssetPath = QStringLiteral(":/assets/places.bin");
 [[nodiscard]] std::shared_ptr<const PlaceTable>
 loadPlaceTable(const QString &path = placesAssetPath);
 
+/// Whether sharedPlaceTable() was ever called in this process.
+[[nodiscard]] bool placeTableRequested();
+
 /// The shipped table of the whole process, read once on a thread of the global pool when first
 /// asked for; every later call returns the same future. Never read unless asked for.
 [[nodiscard]] QFuture<std::shared_ptr<const PlaceTable>> sharedPlaceTable();

@@ -3,6 +3,8 @@
 
 #pragma once
 
+#include "citycatalogue.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -25,6 +27,9 @@ struct StoredPreferences
     std::optional<QString> col;
     std::optional<bool> adv;
     QList<qint64> favorites; ///< empty when absent
+    /// The places in use (key "places"); empty when absent. Entries that are no place are left
+    /// out.
+    QList<CityRecord> places;
     QStringList invalidKeys; ///< keys whose stored value had the wrong type, in key order
     /// Entries of the stored favourites list that are no city id, left out of `favorites`.
     QStringList droppedFavorites;
@@ -46,6 +51,8 @@ struct PreferenceValues
     QString col;
     bool adv = false;
     QList<qint64> favorites;
+    /// Written under "places" when there are any; the key is removed otherwise.
+    QList<CityRecord> places{};
 };
 
 /// The user's settings in the per-user preference file: keys "id", "city", "row", "col", "adv"
@@ -98,6 +105,13 @@ public:
 
     /// "[3, 17]".
     [[nodiscard]] static QString formatList(const QList<qint64> &list);
+    /// The places as stored: a JSON array of {"id", "name", "row", "col"} objects, the id a
+    /// number, the others texts.
+    [[nodiscard]] static QString encodePlaces(const QList<CityRecord> &places);
+    /// The entries of such a text that are places: an id of a place or a point, a name of at
+    /// most `maxTextLength` characters, a row and column of at most `maxGridDigits` digits.
+    [[nodiscard]] static QList<CityRecord> decodePlaces(const QString &text);
+
     /// "[3,17]", as stored.
     [[nodiscard]] static QString encodeFavorites(const QList<qint64> &list);
     /// The ids of a JSON array text of integers; nothing for any other text.

@@ -1,11 +1,16 @@
 // SPDX-FileCopyrightText: 2026 Nubeska developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "core/appstate.h"
+#include "core/citycatalogue.h"
 #include "core/gridpoint.h"
 #include "core/places.h"
 #include "core/placesearch.h"
+#include "core/preferencemapping.h"
+#include "core/preferencesstore.h"
 
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace nubeska;
@@ -264,6 +269,102 @@ private slots:
             QByteArrayLiteral("nubeska-places\t1\t1\nРФ\n\n1\n2\n3\n500\n0\n0\n0:4\nX\tiks\n")));
         QVERIFY(one);
         QCOMPARE(one->places().front().shippedCityId, 4);
+    }
+
+    void placesInUseSurviveThePreferenceFile()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("prefs.conf"));
+        PreferencesStore store(path);
+        const CityRecord ostroda{placeIdOfGeonameId(3089779),
+                                 QStringLiteral("Оструда (Польша)"),
+                                 QStringLiteral("365"),
+                                 QStringLiteral("231"),
+                                 {}};
+        const CityRecord point{pointIdOf({337, 240}),
+                               QStringLiteral("Точка 54,7° с. ш. 20,5° в. д."),
+                               QStringLiteral("337"),
+                               QStringLiteral("240"),
+                               {}};
+        store.write({ostroda.id,
+                     ostroda.name,
+                     ostroda.row,
+                     ostroda.col,
+                     false,
+                     {3, point.id},
+                     {ostroda, point}});
+        const StoredPreferences stored = store.read();
+        QCOMPARE(stored.id, std::optional<qint64>(ostroda.id));
+        QCOMPARE(stored.favorites, (QList<qint64>{3, point.id}));
+        QCOMPARE(stored.places.size(), 2);
+        QCOMPARE(stored.places[0].name, ostroda.name);
+        QCOMPARE(stored.places[1].id, point.id);
+        QCOMPARE(stored.places[1].row, point.row);
+        QVERIFY(stored.invalidKeys.isEmpty());
+
+        // Without places in use the key goes; the other keys are as before.
+        store.write({3,
+                     QStringLiteral("Черняховск (РФ)"),
+                     QStringLiteral("338"),
+                     QStringLiteral("261"),
+                     false,
+                     {3}});
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray text = file.readAll();
+        QVERIFY(!text.contains("places"));
+        QVERIFY(store.read().places.isEmpty());
+
+        // Entries that are no place are left out.
+        const QList<CityRecord> kept = PreferencesStore::decodePlaces(
+            QStringLiteral(R"([{"id":5,"name":"A","row":"1","col":"2"},)"
+                           R"({"id":1003089779,"name":"","row":"1","col":"2"},)"
+                           R"({"id":1003089779,"name":"B","row":"x","col":"2"},)"
+                           R"({"id":1003089779,"name":"C","row":"1","col":"2"}, 7, "z"])"));
+        QCOMPARE(kept.size(), 1);
+        QCOMPARE(kept[0].name, QStringLiteral("C"));
+        QVERIFY(PreferencesStore::decodePlaces(QStringLiteral("{nonsense")).isEmpty());
+    }
+
+    void favouritePlacesAreSteppedToWithoutTheTable()
+    {
+        resetAppState();
+        QFile cities(citiesAssetPath);
+        QVERIFY(cities.open(QIODevice::ReadOnly));
+        citiesData = decodeCitiesDocument(cities.readAll()).document;
+        const CityRecord ostroda{placeIdOfGeonameId(3089779),
+                                 QStringLiteral("Оструда (Польша)"),
+                                 QStringLiteral("365"),
+                                 QStringLiteral("231"),
+                                 {}};
+        // As the preferences bring them at start.
+        applyPreferences({3,
+                          QStringLiteral("Черняховск (РФ)"),
+                          QStringLiteral("338"),
+                          QStringLiteral("261"),
+                          false,
+                          {3, ostroda.id},
+                          {ostroda}});
+        int saves = 0;
+        stepToFavorite(FavoriteStep::Next, [&] { ++saves; });
+        QCOMPARE(cityId, ostroda.id);
+        QCOMPARE(cityName, ostroda.name);
+        QCOMPARE(cityRow, ostroda.row);
+        QCOMPARE(cityCol, ostroda.col);
+        // In the name order Оструда comes before Черняховск, so both ways lead back.
+        stepToFavorite(FavoriteStep::Next, [&] { ++saves; });
+        QCOMPARE(cityId, 3);
+        stepToFavorite(FavoriteStep::Previous, [&] { ++saves; });
+        QCOMPARE(cityId, ostroda.id);
+        QCOMPARE(saves, 3);
+        QCOMPARE(preferencesFromState().places, QList<CityRecord>{ostroda});
+
+        // A place no longer in use is not saved.
+        toggleFavorite(ostroda.id);
+        makeCityCurrent(cityList(citiesData).front());
+        QVERIFY(preferencesFromState().places.isEmpty());
+        QVERIFY(!placeTableRequested());
+        resetAppState();
     }
 
 private:
