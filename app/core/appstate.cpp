@@ -22,6 +22,7 @@ void resetAppState()
     adsRemoved = false;
     fitToWindow = false;
     favorites.clear();
+    usedPlaces.clear();
     prefsLoaded = false;
     packageInfoLoaded = false;
     mgramUrlTemplate = defaultMgramUrlTemplate();

@@ -24,6 +24,10 @@ inline bool adsRemoved = false;
 /// The chart scaled to the largest size the forecast area holds, not shown at its own size.
 inline bool fitToWindow = false;
 inline QList<qint64> favorites; ///< city ids, in the order of adding
+/// The places (of the place table, or points typed as coordinates) that are the current city or
+/// favourites, whole, so that neither start nor stepping needs the place table. Kept in the
+/// preferences under "places".
+inline QList<CityRecord> usedPlaces;
 
 // Start-up flags; never set back to false.
 inline bool prefsLoaded = false;

@@ -6,6 +6,7 @@
 #include "appstate.h"
 #include "global.h"
 #include "jsontext.h"
+#include "places.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -193,18 +194,40 @@ bool isFavorieCity(qint64 id)
     return favorites.contains(id);
 }
 
+namespace {
+
+/// The city list with the places in use after its records: what the favourites step through.
+std::optional<CitiesDocument> citiesWithPlaces()
+{
+    if (usedPlaces.isEmpty() || !hasCityList(citiesData))
+        return citiesData;
+    return CitiesDocument{cityList(citiesData) + usedPlaces};
+}
+
+} // namespace
+
 qint64 nextFavoriteCityId(qint64 id)
 {
-    return nextFavoriteCityId(id, favorites, citiesData);
+    return nextFavoriteCityId(id, favorites, citiesWithPlaces());
 }
 
 qint64 previousFavoriteCityId(qint64 id)
 {
-    return previousFavoriteCityId(id, favorites, citiesData);
+    return previousFavoriteCityId(id, favorites, citiesWithPlaces());
 }
 
 void makeCityCurrent(const CityRecord &city)
 {
+    // A place is kept whole, so that it can be shown again without the place table.
+    if (isPlaceId(city.id) || isPointId(city.id)) {
+        // The others that are no favourites are no longer in use.
+        const auto dropped = [&](const CityRecord &place) {
+            return place.id == city.id || !favorites.contains(place.id);
+        };
+        usedPlaces.erase(std::remove_if(usedPlaces.begin(), usedPlaces.end(), dropped),
+                         usedPlaces.end());
+        usedPlaces.append(city);
+    }
     cityName = city.name;
     cityRow = city.row;
     cityCol = city.col;
@@ -226,7 +249,8 @@ void stepToFavorite(FavoriteStep step, const std::function<void()> &save)
                                : QStringLiteral("-> Previous favorite city: ");
     // Without a record the new id would come with the old name and grid point; the step is
     // dropped instead, so the id always names the city shown.
-    for (const CityRecord &city : cityList(citiesData)) {
+    const QList<CityRecord> records = cityList(citiesWithPlaces());
+    for (const CityRecord &city : records) {
         if (city.id != id)
             continue;
         debugPrintEx(prefix + city.name + QStringLiteral(", row: ") + city.row +

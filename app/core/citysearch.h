@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
+
 // Finding a city by typed text. The text may be typed in Cyrillic or in one of the common Latin
 // romanisations, and with the keyboard in the wrong layout (Latin keys meaning the Russian
 // letters on them, or the other way round). No widgets: the city selection filters its rows by
@@ -74,5 +76,54 @@ private:
 /// The same for one list.
 [[nodiscard]] QList<qsizetype> searchCities(const QList<CitySearchKey> &keys,
                                             const CitySearchQuery &query);
+
+/// One typed form (of CitySearchQuery::forms()) made ready for matching many names: what a name
+/// letter must be for a match to begin there is worked out once.
+class CitySearchForm
+{
+public:
+    explicit CitySearchForm(const QString &form);
+
+    [[nodiscard]] const QString &text() const { return m_form; }
+    /// searchFormMask() of the form.
+    [[nodiscard]] quint64 mask() const { return m_mask; }
+    /// searchFormMask() of its first letter.
+    [[nodiscard]] quint64 firstMask() const { return m_firstMask; }
+    /// As matchCitySearchText().
+    [[nodiscard]] CityMatch match(QStringView text) const;
+    /// Whether it matches at the start of the name or of one of its words: the same, faster.
+    [[nodiscard]] bool matchesAtStart(QStringView text) const;
+
+private:
+    [[nodiscard]] CityMatch match(QStringView text, bool startsOnly) const;
+    [[nodiscard]] bool canStartNamed(QChar c) const;
+    [[nodiscard]] bool canStartLatin(QChar c) const;
+
+    QString m_form;
+    quint64 m_mask = 0;
+    quint64 m_firstMask = 0;
+    bool m_cyrillic = false;
+    bool m_anyLatinStart = false;
+    std::array<bool, 0x60> m_startsNamed{}; ///< by Cyrillic letter, from U+0400
+    std::array<bool, 0x80> m_startsLatin{}; ///< by ASCII character
+};
+
+/// Whether, and where, a name text made ready for matching (as CitySearchKey::text(), or the
+/// place table's keys) matches one typed form (of CitySearchQuery::forms()). A Latin name also
+/// matches Cyrillic typed for it, letter by letter through the same romanisations.
+[[nodiscard]] CityMatch matchCitySearchText(QStringView text, QStringView form);
+
+/// The letters a name text can match, as bits: its own, the Latin ones of its Cyrillic letters'
+/// romanisations, and for a Latin name the Cyrillic letters typed for it. A form whose
+/// searchFormMask() has a bit outside this cannot match the name, which spares the matcher.
+[[nodiscard]] quint64 searchKeyMask(QStringView text);
+[[nodiscard]] quint64 searchFormMask(QStringView form);
+/// The same for the letters a match at the start of the name or of one of its words can begin
+/// with: a form whose first letter's bit is outside it matches there nowhere.
+[[nodiscard]] quint64 searchStartMask(QStringView text);
+
+/// The Latin letters of `text` without their diacritics ("Łódź" gives "Lodz"); Cyrillic letters
+/// (й, ё) stay as they are.
+[[nodiscard]] QString latinWithoutDiacritics(const QString &text);
 
 } // namespace nubeska

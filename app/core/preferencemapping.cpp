@@ -15,7 +15,13 @@ namespace nubeska {
 
 PreferenceValues preferencesFromState()
 {
-    return PreferenceValues{cityId, cityName, cityRow, cityCol, adsRemoved, favorites, fitToWindow};
+    // Only the places still in use are kept.
+    QList<CityRecord> places;
+    for (const CityRecord &place : usedPlaces)
+        if (place.id == cityId || favorites.contains(place.id))
+            places.append(place);
+    return PreferenceValues{cityId,     cityName,  cityRow,     cityCol,
+                            adsRemoved, favorites, fitToWindow, places};
 }
 
 namespace {
@@ -68,6 +74,7 @@ PreferenceValues preferencesAfterRead(PreferenceValues current, const StoredPref
     current.adv = stored.adv.value_or(current.adv);
     current.fit = stored.fit.value_or(current.fit);
     current.favorites = stored.favorites;
+    current.places = stored.places;
     return current;
 }
 
@@ -92,6 +99,7 @@ void applyPreferences(const PreferenceValues &values)
     adsRemoved = values.adv;
     fitToWindow = values.fit;
     favorites = values.favorites;
+    usedPlaces = values.places;
 }
 
 void loadPreferencesIntoState(const PreferencesStore &store)
@@ -101,9 +109,9 @@ void loadPreferencesIntoState(const PreferencesStore &store)
         debugPrintEx(warning);
     const bool cityRefused = !refusedCityKeys(stored).isEmpty();
     // The shipped list is read here only for a refused city whose id may still name one.
-    const PreferenceValues values =
-        preferencesAfterRead(preferencesFromState(), stored,
-                             cityRefused && stored.id ? shippedCities() : QList<CityRecord>{});
+    const PreferenceValues values = preferencesAfterRead(
+        preferencesFromState(), stored,
+        cityRefused && stored.id ? shippedCities() + stored.places : QList<CityRecord>{});
     if (const std::optional<QString> warning = storedCityWarning(stored, values))
         debugPrintEx(*warning);
     applyPreferences(values);

@@ -5,11 +5,13 @@
 
 #include "initext.h"
 #include "jsontext.h"
+#include "places.h"
 #include "smallfile.h"
 
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QStandardPaths>
 
 #include <sys/stat.h>
@@ -25,6 +27,7 @@ const QString keyCol = QStringLiteral("col");
 const QString keyAdv = QStringLiteral("adv");
 const QString keyFavorites = QStringLiteral("favorites");
 const QString keyFit = QStringLiteral("fit");
+const QString keyPlaces = QStringLiteral("places");
 
 bool isTextual(const QVariant &v)
 {
@@ -207,6 +210,9 @@ StoredPreferences PreferencesStore::read() const
         stored.favorites = favorites->ids;
         stored.droppedFavorites = favorites->dropped;
     }
+    if (const auto places = settings.entries.find(keyPlaces); places != settings.entries.end())
+        if (const std::optional<QString> text = asAnyText(places->value))
+            stored.places = decodePlaces(*text);
     return stored;
 }
 
@@ -243,6 +249,10 @@ SmallFileWrite PreferencesStore::write(const PreferenceValues &values)
     set(keyAdv, boolText(values.adv));
     set(keyFavorites, encodeFavorites(values.favorites));
     set(keyFit, boolText(values.fit));
+    if (values.places.isEmpty())
+        entries.remove(keyPlaces);
+    else
+        set(keyPlaces, encodePlaces(values.places));
     return replaceSmallFile(m_fileName, initext::write(entries));
 }
 
@@ -329,6 +339,37 @@ QString PreferencesStore::formatList(const QList<qint64> &list)
     for (qint64 id : list)
         items.append(QString::number(id));
     return QLatin1Char('[') + items.join(QStringLiteral(", ")) + QLatin1Char(']');
+}
+
+QString PreferencesStore::encodePlaces(const QList<CityRecord> &places)
+{
+    QJsonArray array;
+    for (const CityRecord &place : places)
+        array.append(QJsonObject{{QStringLiteral("id"), place.id},
+                                 {QStringLiteral("name"), place.name},
+                                 {QStringLiteral("row"), place.row},
+                                 {QStringLiteral("col"), place.col}});
+    return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
+}
+
+QList<CityRecord> PreferencesStore::decodePlaces(const QString &text)
+{
+    QList<CityRecord> places;
+    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8());
+    for (const QJsonValue &entry : document.array()) {
+        const QJsonObject object = entry.toObject();
+        const std::optional<qint64> id = jsontext::wholeNumber(object.value(QStringLiteral("id")));
+        const QString name = object.value(QStringLiteral("name")).toString();
+        const auto row = asGridNumber(object.value(QStringLiteral("row")).toString());
+        const auto col = asGridNumber(object.value(QStringLiteral("col")).toString());
+        if (!id || !(isPlaceId(*id) || isPointId(*id)) || name.trimmed().isEmpty() ||
+            name.size() > maxTextLength || !row || !col)
+            continue;
+        places.append({*id, name, *row, *col,
+                       QStringLiteral("{id: %1, name: %2, row: %3, col: %4}")
+                           .arg(QString::number(*id), name, *row, *col)});
+    }
+    return places;
 }
 
 QString PreferencesStore::encodeFavorites(const QList<qint64> &list)

@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include "citycatalogue.h"
 #include "initext.h"
 #include "smallfile.h"
 
@@ -25,6 +26,9 @@ struct StoredPreferences
     std::optional<bool> adv;
     std::optional<bool> fit; ///< the chart fitted to the window
     QList<qint64> favorites; ///< empty when absent
+    /// The places in use (key "places"); empty when absent. Entries that are no place are left
+    /// out.
+    QList<CityRecord> places;
     QStringList invalidKeys; ///< keys whose stored value had the wrong type, in key order
     /// Entries of the stored favourites list that are no city id, left out of `favorites`.
     QStringList droppedFavorites;
@@ -49,6 +53,8 @@ struct PreferenceValues
     bool adv = false;
     QList<qint64> favorites;
     bool fit = false;
+    /// Written under "places" when there are any; the key is removed otherwise.
+    QList<CityRecord> places{};
 };
 
 /// The user's settings in the per-user preference file: keys "id", "city", "row", "col", "adv",
@@ -107,6 +113,13 @@ public:
 
     /// "[3, 17]".
     [[nodiscard]] static QString formatList(const QList<qint64> &list);
+    /// The places as stored: a JSON array of {"id", "name", "row", "col"} objects, the id a
+    /// number, the others texts.
+    [[nodiscard]] static QString encodePlaces(const QList<CityRecord> &places);
+    /// The entries of such a text that are places: an id of a place or a point, a name of at
+    /// most `maxTextLength` characters, a row and column of at most `maxGridDigits` digits.
+    [[nodiscard]] static QList<CityRecord> decodePlaces(const QString &text);
+
     /// "[3,17]", as stored.
     [[nodiscard]] static QString encodeFavorites(const QList<qint64> &list);
     /// The ids of a JSON array text of integers; nothing for any other text.

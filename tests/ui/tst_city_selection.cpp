@@ -3,6 +3,7 @@
 
 #include "appfixture.h"
 #include "core/citycatalogue.h"
+#include "core/placesearch.h"
 #include "core/preferencesstore.h"
 #include "dialogs/cityselectiondialog.h"
 #include "dialogs/menurowtext.h"
@@ -88,9 +89,63 @@ private:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
+    [[nodiscard]] QStringList placeNames() const
+    {
+        QStringList names;
+        for (const MenuRowText *row : content()->placeRows())
+            names << row->text().trimmed();
+        return names;
+    }
+
+    /// The place of the shipped table shown as `name`.
+    static std::optional<CityRecord> placeShownAs(const QString &name)
+    {
+        static const std::shared_ptr<const PlaceTable> table = loadPlaceTable();
+        for (const Place &place : table->places()) {
+            const QString text = placeRowTexts(*table, {&place - table->places().data()}).front();
+            if (text == name)
+                return CityRecord{placeIdOfGeonameId(place.geonameId),
+                                  name,
+                                  QString::number(place.point.row),
+                                  QString::number(place.point.col),
+                                  {}};
+        }
+        return std::nullopt;
+    }
+
 private slots:
     void init() { m_fx.init(); }
     void cleanup() { m_fx.cleanup(); }
+
+    // First of all: no dialog of this process has asked for the place table yet.
+    void aFavouritePlaceIsSteppedToAfterARestartWithoutTheTable()
+    {
+        const QString path = m_fx.preferencesFile(
+            "id=1003089779\ncity=Оструда (Польша)\nrow=365\ncol=231\n"
+            "favorites=\"[3,1003089779]\"\n"
+            "places=\"[{\\\"id\\\":1003089779,\\\"name\\\":\\\"Оструда (Польша)\\\",\\\"row\\\":"
+            "\\\"365\\\",\\\"col\\\":\\\"231\\\"}]\"\n");
+        m_fx.start(path);
+        QVERIFY(!QTest::currentTestFailed());
+        QTRY_VERIFY(hasCityList(citiesData));
+        QCOMPARE(cityName, QStringLiteral("Оструда (Польша)"));
+        QCOMPARE(cityId, 1003089779);
+        QTRY_VERIFY(
+            m_fx.server->requests(Endpoint::Page).last().query().contains("row=365&col=231"));
+        QTRY_COMPARE(m_fx.app->findChild<QLabel *>(QStringLiteral("heading"))->text(),
+                     QStringLiteral("Прогноз на 48 часов для г. Оструда (Польша)"));
+
+        press(Qt::Key_Right, Qt::AltModifier);
+        QTRY_COMPARE(cityId, 3);
+        press(Qt::Key_Right, Qt::AltModifier);
+        QTRY_COMPARE(cityId, 1003089779);
+        QCOMPARE(cityRow, QStringLiteral("365"));
+        QTRY_VERIFY(
+            m_fx.server->requests(Endpoint::Page).last().query().contains("row=365&col=231"));
+        QTRY_COMPARE(m_fx.messages("_savePreferences(): ").size(), 2);
+        QCOMPARE(PreferencesStore(path).read().places.size(), 1);
+        QVERIFY(!placeTableRequested());
+    }
 
     void storedIdZeroIsResolvedFromTheStoredGridPointAndSaved()
     {
@@ -525,6 +580,149 @@ private slots:
         press(Qt::Key_Return);
         QCOMPARE(cityName, chosen);
         QTRY_VERIFY(!openDialog());
+    }
+    void typingAPlaceAndEnterMakesItCurrent_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("Russian name") << "Оструда"
+                                      << "Оструда (Польша)";
+        QTest::newRow("own name") << "Ostróda"
+                                  << "Оструда (Польша)";
+        QTest::newRow("without diacritics") << "ostroda"
+                                            << "Оструда (Польша)";
+        QTest::newRow("Cyrillic for a Latin name") << "Сигулда"
+                                                   << "Sigulda (Латвия)";
+        QTest::newRow("Latin name") << "Sigulda"
+                                    << "Sigulda (Латвия)";
+        QTest::newRow("former name in Cyrillic") << "Пальмникен"
+                                                 << "Янтарный (РФ)";
+        QTest::newRow("wrong layout") << "zynfhysq"
+                                      << "Янтарный (РФ)";
+    }
+
+    void typingAPlaceAndEnterMakesItCurrent()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, name);
+        const std::optional<CityRecord> place = placeShownAs(name);
+        QVERIFY(place);
+        const QString path = startAndOpenWithCtrlL();
+        QVERIFY(!QTest::currentTestFailed());
+        QVERIFY(openDialog());
+
+        type(typed);
+        QVERIFY(content()->shownRows().isEmpty());
+        QTRY_VERIFY(!content()->placeRows().isEmpty());
+        QCOMPARE(placeNames().front(), name);
+        QCOMPARE(content()->findChild<QLabel *>(QStringLiteral("placeGroupHeader"))->text(),
+                 QStringLiteral("Другие населённые пункты"));
+        QVERIFY(content()->placeRows().size() <= 50);
+        press(Qt::Key_Return);
+
+        QTRY_VERIFY(!openDialog());
+        QCOMPARE(cityName, name);
+        QCOMPARE(cityId, place->id);
+        QCOMPARE(cityRow, place->row);
+        QCOMPARE(cityCol, place->col);
+        QTRY_COMPARE(PreferencesStore(path).read().id, std::optional<qint64>(place->id));
+        const StoredPreferences stored = PreferencesStore(path).read();
+        QCOMPARE(stored.city, std::optional<QString>(name));
+        QCOMPARE(stored.places.size(), 1);
+        QCOMPARE(stored.places.front().row, place->row);
+        QTRY_COMPARE(m_fx.app->findChild<QLabel *>(QStringLiteral("heading"))->text(),
+                     QStringLiteral("Прогноз на 48 часов для г. ") + name);
+        QTRY_VERIFY(m_fx.server->requests(Endpoint::Page)
+                        .last()
+                        .query()
+                        .contains(QStringLiteral("row=%1&col=%2").arg(place->row, place->col)));
+    }
+
+    void typedCoordinatesMakeTheirGridPointCurrent()
+    {
+        const QString path = startAndOpenWithCtrlL();
+        QVERIFY(!QTest::currentTestFailed());
+        type(QStringLiteral("54,95; 20,22"));
+        QCOMPARE(placeNames().front(), QStringLiteral("Точка 54,95° с. ш. 20,22° в. д."));
+        press(Qt::Key_Return);
+        QTRY_VERIFY(!openDialog());
+        const GridPoint point = gridPointOf(54.95, 20.22);
+        QCOMPARE(cityId, pointIdOf(point));
+        QCOMPARE(cityName, QStringLiteral("Точка 54,95° с. ш. 20,22° в. д."));
+        QCOMPARE(cityRow, QString::number(point.row));
+        QCOMPARE(cityCol, QString::number(point.col));
+        QTRY_COMPARE(PreferencesStore(path).read().id, std::optional<qint64>(cityId));
+        QTRY_VERIFY(m_fx.server->requests(Endpoint::Page)
+                        .last()
+                        .query()
+                        .contains(QStringLiteral("row=%1&col=%2").arg(cityRow, cityCol)));
+    }
+
+    void aPlaceOutsideTheGridIsGreyedAndCannotBeChosen_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("name") << "Мадрид"
+                              << "Мадрид (Испания)";
+        QTest::newRow("coordinates") << "40.4N 3.7W"
+                                     << "Точка 40,4° с. ш. 3,7° з. д.";
+    }
+
+    void aPlaceOutsideTheGridIsGreyedAndCannotBeChosen()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, name);
+        const QString path = startAndOpenWithCtrlL();
+        QVERIFY(!QTest::currentTestFailed());
+        const QByteArray storedBefore = fileText(path);
+        type(typed);
+        QTRY_VERIFY(!content()->outsideRows().isEmpty());
+        MenuRowText *row = content()->outsideRows().front();
+        QCOMPARE(row->text().trimmed(), name);
+        QVERIFY(!row->isEnabled());
+        QVERIFY(row->isVisible());
+        QVERIFY(!placeNames().contains(name));
+        auto *note = row->parentWidget()->findChild<QLabel *>(QStringLiteral("outsideNote"));
+        QVERIFY(note && note->isVisible());
+        QCOMPARE(note->text(), QStringLiteral("вне области модели"));
+        QVERIFY(!content()->noMatchLabel()->isVisible());
+
+        QTest::mouseClick(row, Qt::LeftButton);
+        if (content()->placeRows().isEmpty())
+            press(Qt::Key_Return);
+        QVERIFY(testsupport::settle());
+        QVERIFY(openDialog());
+        QCOMPARE(cityId, 18);
+        QCOMPARE(fileText(path), storedBefore);
+    }
+
+    void shippedCitiesAreFoundByTheirOtherNames_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("Kyiv") << "Kyiv"
+                              << "Киев (Украина)";
+        QTest::newRow("Vienna") << "Vienna"
+                                << "Вена (Австрия)";
+        QTest::newRow("St Petersburg") << "St Petersburg"
+                                       << "Санкт-Петербург (РФ)";
+        QTest::newRow("СПб") << "СПб"
+                             << "Санкт-Петербург (РФ)";
+    }
+
+    void shippedCitiesAreFoundByTheirOtherNames()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, name);
+        startAndOpenWithCtrlL();
+        QVERIFY(!QTest::currentTestFailed());
+        type(typed);
+        QTRY_COMPARE(shownNames(), QStringList{name});
+        QVERIFY(!placeNames().contains(name));
+        press(Qt::Key_Return);
+        QTRY_VERIFY(!openDialog());
+        QCOMPARE(cityName, name);
+        QVERIFY(cityId < 100);
     }
 };
 

@@ -165,6 +165,14 @@ private slots:
         QWidget *qr = dialog->findChild<QWidget *>(QStringLiteral("qrCode"));
         QCOMPARE(qr->size(), QSize(256, 256));
         QVERIFY(qAbs(qr->x() + 128 - qr->parentWidget()->width() / 2) <= 1); // centred
+        // The place table's data named, with its licence, in small text under the rest.
+        auto *attribution = dialog->findChild<QLabel *>(QStringLiteral("dataAttribution"));
+        QVERIFY(attribution && attribution->isVisible());
+        QVERIFY(attribution->text().contains(QStringLiteral("GeoNames")));
+        QVERIFY(attribution->text().contains(QStringLiteral("CC BY 4.0")));
+        QVERIFY(attribution->text().contains(QStringLiteral("отобраны и преобразованы")));
+        QVERIFY(attribution->geometry().top() > text->geometry().bottom());
+        QVERIFY(attribution->fontInfo().pixelSize() < text->fontInfo().pixelSize());
         auto *ok = dialog->findChild<QPushButton *>(QStringLiteral("okButton"));
         QCOMPARE(ok->text(), QStringLiteral("OK"));
         QTest::mouseClick(ok, Qt::LeftButton);

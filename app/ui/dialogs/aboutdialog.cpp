@@ -11,7 +11,9 @@
 #include "toolkit/modaldialog.h"
 #include "toolkit/scrollview.h"
 #include "toolkit/stretchedpicture.h"
+#include "toolkit/theme.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -91,6 +93,15 @@ toolkit::ModalDialog *AboutDialog::open(QWidget *window, const QString &version,
     layout->addWidget(new LinkLine(QStringLiteral("Загрузить: "), links.downloadPageAbout,
                                    launch(links.downloadPageAbout), column));
     layout->addSpacing(gap);
+    // The place table is GeoNames data under CC BY 4.0, which asks for this notice.
+    auto *attribution = new QLabel(dataAttribution, column);
+    attribution->setObjectName(QStringLiteral("dataAttribution"));
+    attribution->setWordWrap(true);
+    attribution->setStyleSheet(QStringLiteral("font-size: %1px; color: %2;")
+                                   .arg(toolkit::theme::bodyFontPx - 3)
+                                   .arg(toolkit::theme::onSurface.name()));
+    layout->addWidget(attribution);
+    layout->addSpacing(gap / 2);
 
     auto *ok = new QPushButton(QStringLiteral("OK"), column);
     ok->setObjectName(QStringLiteral("okButton"));

@@ -21,6 +21,11 @@ namespace nubeska {
 class AboutDialog
 {
 public:
+    /// The line of small text under the rest: whose data the place table is, and its licence.
+    static inline const QString dataAttribution = QStringLiteral(
+        "Населённые пункты: данные GeoNames (geonames.org), лицензия CC BY 4.0; отобраны и "
+        "преобразованы.");
+
     /// The About text in markup with `version` in place of "%s".
     [[nodiscard]] static QString aboutText(const QString &version);
 

@@ -6,12 +6,14 @@
 #include "base/screenvalues.h"
 #include "core/appstate.h"
 #include "core/global.h"
+#include "core/placesearch.h"
 #include "dialogs/menurowtext.h"
 #include "toolkit/modaldialog.h"
 #include "toolkit/scrollview.h"
 #include "toolkit/theme.h"
 
 #include <QAccessible>
+#include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -52,6 +54,18 @@ toolkit::ModalDialog *CitySelectionDialog::open(QWidget *window,
     content->m_favoriteKeys = searchKeys(favoriteCities);
     content->m_otherKeys = searchKeys(otherCities);
     content->m_choose = std::move(choose);
+    // The place table, read once per process off the UI thread; the rows follow when it is in.
+    const QFuture<std::shared_ptr<const PlaceTable>> table = sharedPlaceTable();
+    if (table.isFinished()) {
+        content->setPlaceTable(table.result());
+    } else {
+        auto *watcher = new QFutureWatcher<std::shared_ptr<const PlaceTable>>(content);
+        connect(watcher, &QFutureWatcherBase::finished, content, [content, watcher] {
+            content->setPlaceTable(watcher->result());
+            watcher->deleteLater();
+        });
+        watcher->setFuture(table);
+    }
 
     auto *dialog = new toolkit::ModalDialog(window);
     dialog->setObjectName(QStringLiteral("citySelectionDialog"));
@@ -101,6 +115,7 @@ CitySelectionDialog::CitySelectionDialog(const QList<CityRecord> &favoriteCities
                                  .arg(toolkit::theme::onSurface.name()));
     m_noMatch->hide();
     column->addWidget(m_noMatch);
+    m_cities = favoriteCities + otherCities;
     addRows(favoriteCities, QStringLiteral(" Favorite List<dynamic> [...] = "),
             toolkit::theme::red);
     addRows(otherCities, QStringLiteral(" Other List<dynamic> [...] = "), toolkit::theme::blue);
@@ -140,6 +155,119 @@ void CitySelectionDialog::addRows(const QList<CityRecord> &cities, const QString
     }
 }
 
+void CitySelectionDialog::setPlaceTable(std::shared_ptr<const PlaceTable> table)
+{
+    if (!table)
+        return;
+    m_places = std::move(table);
+    if (m_search && !CitySearchQuery(m_search->text()).isEmpty())
+        showMatches(m_search->text());
+}
+
+void CitySelectionDialog::clearPlaceRows()
+{
+    for (QWidget *widget : std::as_const(m_placeWidgets)) {
+        m_column->removeWidget(widget);
+        widget->hide();
+        widget->deleteLater();
+    }
+    m_placeWidgets.clear();
+    m_placeRows.clear();
+    m_outsideRows.clear();
+    m_placeHeader = nullptr;
+}
+
+void CitySelectionDialog::makePlaceRows(const QString &typed, const CitySearchQuery &query,
+                                        QList<qsizetype> &matches)
+{
+    // The shipped cities found by their places' other names ("Kyiv", «СПб») join their group
+    // only when no shipped name matches: otherwise they would only crowd the names that do.
+    const bool addShipped = matches.isEmpty();
+    struct Row
+    {
+        CityRecord city;
+        bool inside = true;
+    };
+    QList<Row> rows;
+    if (const std::optional<TypedPoint> point = parseTypedPoint(typed)) {
+        rows.append({{point->id, point->name, QString::number(point->point.row),
+                      QString::number(point->point.col), QString()},
+                     point->id != 0});
+    }
+    if (m_places && !query.isEmpty()) {
+        QList<qsizetype> found;
+        for (const PlaceHit &hit : searchPlaces(*m_places, query)) {
+            const Place &place = m_places->places()[std::size_t(hit.place)];
+            if (place.shippedCityId == 0) {
+                found.append(hit.place);
+                continue;
+            }
+            // One of the shipped cities: its own row, with its name and grid point.
+            for (qsizetype i = 0; addShipped && i < m_cities.size(); ++i)
+                if (m_cities.at(i).id == place.shippedCityId && !matches.contains(i))
+                    matches.append(i);
+        }
+        const QStringList texts = placeRowTexts(*m_places, found);
+        for (qsizetype i = 0; i < found.size(); ++i) {
+            const Place &place = m_places->places()[std::size_t(found.at(i))];
+            rows.append(
+                {{placeIdOfGeonameId(place.geonameId), texts.at(i),
+                  QString::number(place.point.row), QString::number(place.point.col), QString()},
+                 place.inside});
+        }
+    }
+    if (rows.isEmpty())
+        return;
+
+    m_placeHeader = new QLabel(QStringLiteral("Другие населённые пункты"), this);
+    m_placeHeader->setObjectName(QStringLiteral("placeGroupHeader"));
+    m_placeHeader->setFixedHeight(int(menuHeight));
+    m_placeHeader->setIndent(4);
+    m_placeHeader->setAccessibleDescription(QStringLiteral("Найдено: %1").arg(rows.size()));
+    m_placeHeader->setStyleSheet(QStringLiteral("font-size: %1px; color: %2;")
+                                     .arg(toolkit::theme::bodyFontPx)
+                                     .arg(toolkit::theme::onSurface.name()));
+    m_placeWidgets.append(m_placeHeader);
+    for (Row &row : rows) {
+        row.city.text =
+            QStringLiteral("{id: %1, name: %2, row: %3, col: %4}")
+                .arg(QString::number(row.city.id), row.city.name, row.city.row, row.city.col);
+        auto *text = new MenuRowText(QStringLiteral(" ") + row.city.name,
+                                     row.inside ? toolkit::theme::blue : QColor(Qt::gray));
+        text->setObjectName(row.inside ? QStringLiteral("placeRow") : QStringLiteral("outsideRow"));
+        if (row.inside) {
+            text->setParent(this);
+            m_placeRows.append(text);
+            m_placeWidgets.append(text);
+            const CityRecord city = row.city;
+            connect(text, &MenuRowText::clicked, this, [this, city] {
+                if (m_choose)
+                    m_choose(city);
+                if (m_dialog)
+                    m_dialog->dismiss();
+            });
+            continue;
+        }
+        // Shown so that a search for it says why it is missing, but not to be chosen.
+        auto *line = new QWidget(this);
+        auto *box = new QHBoxLayout(line);
+        box->setContentsMargins(0, 0, 0, 0);
+        box->setSpacing(8);
+        text->setParent(line);
+        text->setEnabled(false);
+        text->setAccessibleDescription(QStringLiteral("вне области модели"));
+        box->addWidget(text);
+        auto *note = new QLabel(QStringLiteral("вне области модели"), line);
+        note->setObjectName(QStringLiteral("outsideNote"));
+        note->setStyleSheet(
+            QStringLiteral("font-size: %1px; color: gray;").arg(toolkit::theme::bodyFontPx - 2));
+        box->addWidget(note);
+        box->addStretch(1);
+        m_outsideRows.append(text);
+        m_placeWidgets.append(line);
+    }
+}
+
 void CitySelectionDialog::setSearchField(QLineEdit *field)
 {
     m_search = field;
@@ -159,6 +287,8 @@ void CitySelectionDialog::showMatches(const QString &typed)
     QList<qsizetype> matches = found.at(0);
     for (const qsizetype i : found.at(1))
         matches.append(m_favoriteKeys.size() + i);
+    clearPlaceRows();
+    makePlaceRows(typed, query, matches);
 
     // The matches go right after the (hidden) no-match line in their order, the rest after
     // them, hidden; Tab follows the order on screen.
@@ -177,6 +307,15 @@ void CitySelectionDialog::showMatches(const QString &typed)
         QWidget::setTabOrder(previous, row);
         previous = row;
     }
+    for (QWidget *widget : std::as_const(m_placeWidgets)) {
+        const bool isRow = qobject_cast<MenuRowText *>(widget) != nullptr;
+        m_column->insertWidget(at++, widget, 0, isRow ? Qt::AlignLeft : Qt::Alignment());
+        widget->show();
+    }
+    for (MenuRowText *row : std::as_const(m_placeRows)) {
+        QWidget::setTabOrder(previous, row);
+        previous = row;
+    }
     QWidget::setTabOrder(previous, m_ok);
     for (qsizetype i = 0; i < m_rows.size(); ++i) {
         if (isShown[i])
@@ -185,14 +324,17 @@ void CitySelectionDialog::showMatches(const QString &typed)
         m_column->insertWidget(at++, m_rows.at(i), 0, Qt::AlignLeft);
     }
     m_shown = shown;
-    m_noMatch->setVisible(shown.isEmpty());
+    m_noMatch->setVisible(shown.isEmpty() && m_placeWidgets.isEmpty());
     if (m_scrollView)
         m_scrollView->verticalScrollBar()->setValue(0);
 
     QString count;
-    if (!query.isEmpty())
-        count = shown.isEmpty() ? m_noMatch->text()
-                                : QStringLiteral("Найдено городов: %1").arg(shown.size());
+    if (!query.isEmpty() && !shown.isEmpty())
+        count = QStringLiteral("Найдено городов: %1").arg(shown.size());
+    else if (!query.isEmpty() && m_placeHeader)
+        count = m_placeHeader->accessibleDescription();
+    else if (!query.isEmpty())
+        count = m_noMatch->text();
     if (count != accessibleDescription()) {
         // Screen readers are told of the new count.
         setAccessibleDescription(count);
@@ -207,8 +349,8 @@ bool CitySelectionDialog::searchKeyPressed(QKeyEvent *event)
     case Qt::Key_Return:
     case Qt::Key_Enter:
         // With nothing typed Enter picks nothing, as before the field was there.
-        if (!CitySearchQuery(m_search->text()).isEmpty() && !m_shown.isEmpty())
-            m_shown.constFirst()->click();
+        if (!CitySearchQuery(m_search->text()).isEmpty() && !navigableRows().isEmpty())
+            navigableRows().constFirst()->click();
         return true;
     case Qt::Key_Down:
         focusRow(0);
@@ -234,19 +376,26 @@ bool CitySelectionDialog::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
+QList<MenuRowText *> CitySelectionDialog::navigableRows() const
+{
+    return m_shown + m_placeRows;
+}
+
 qsizetype CitySelectionDialog::focusedRow() const
 {
-    for (qsizetype i = 0; i < m_shown.size(); ++i)
-        if (m_shown.at(i)->hasFocus())
+    const QList<MenuRowText *> rows = navigableRows();
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        if (rows.at(i)->hasFocus())
             return i;
     return -1;
 }
 
 void CitySelectionDialog::focusRow(qsizetype index)
 {
-    if (m_shown.isEmpty())
+    const QList<MenuRowText *> rows = navigableRows();
+    if (rows.isEmpty())
         return;
-    MenuRowText *row = m_shown.at(std::clamp<qsizetype>(index, 0, m_shown.size() - 1));
+    MenuRowText *row = rows.at(std::clamp<qsizetype>(index, 0, rows.size() - 1));
     row->setFocus(Qt::OtherFocusReason);
     if (m_scrollView)
         m_scrollView->ensureWidgetVisible(row, 0, 0);
@@ -278,7 +427,7 @@ void CitySelectionDialog::keyPressEvent(QKeyEvent *event)
         focusRow(0);
         break;
     case Qt::Key_End:
-        focusRow(m_shown.size() - 1);
+        focusRow(navigableRows().size() - 1);
         break;
     case Qt::Key_Escape:
         if (!m_search || m_search->text().isEmpty()) {
