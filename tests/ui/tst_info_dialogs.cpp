@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Nubeska developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "base/accessibility.h"
 #include "base/commandactions.h"
 #include "base/screenvalues.h"
 #include "core/appstate.h"
@@ -22,6 +23,7 @@
 #include "toolkit/theme.h"
 #include "toolkit/zoompanview.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFile>
@@ -360,6 +362,7 @@ private slots:
 
     void gestureHelpLayout()
     {
+        accessibility::install(); // the application's roles, as MyApp installs them
         toolkit::ModalDialog *dialog = GestureHelpDialog::open(m_window.get());
         QVERIFY(dialog->isVisible());
         QVERIFY(dialog->findChild<toolkit::ScrollView *>()); // in a low window it scrolls
@@ -378,6 +381,17 @@ private slots:
         QCOMPARE(lines.size(), 5);
         QCOMPARE(lines[0]->text(),
                  QStringLiteral("**Двойной тап по прогнозу** - убрать/показать легенду"));
+        // Read by a screen reader as the words they show, markup left out.
+        for (QWidget *text :
+             QList<QWidget *>{heading} + QList<QWidget *>(lines.begin(), lines.end())) {
+            QAccessibleInterface *face = QAccessible::queryAccessibleInterface(text);
+            QVERIFY(face);
+            QVERIFY(face->role() == QAccessible::StaticText ||
+                    face->role() == QAccessible::Heading);
+            QVERIFY(!face->text(QAccessible::Name).contains(QLatin1Char('*')));
+        }
+        QCOMPARE(QAccessible::queryAccessibleInterface(lines[0])->text(QAccessible::Name),
+                 QStringLiteral("Двойной тап по прогнозу - убрать/показать легенду"));
         QCOMPARE(lines[3]->text(),
                  QStringLiteral("**Свайп вправо** - следующий город из списка избранных"));
 
