@@ -50,6 +50,23 @@ int silentPeer(const QString &path)
     return fd;
 }
 
+/// A socket bound at `path`, as a raw descriptor; -1 when it cannot be made.
+int boundSocket(const QString &path)
+{
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    const QByteArray name = path.toLocal8Bit();
+    if (size_t(name.size()) >= sizeof(address.sun_path))
+        return -1;
+    std::copy(name.begin(), name.end(), address.sun_path);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 /// Whether the other end closed `fd`.
 bool closedByPeer(int fd)
 {
@@ -123,14 +140,8 @@ private slots:
     {
         // A bound socket file that nobody listens on any more.
         const QString path = freshSocket();
-        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        const int fd = boundSocket(path);
         QVERIFY(fd >= 0);
-        sockaddr_un address = {};
-        address.sun_family = AF_UNIX;
-        const QByteArray name = path.toLocal8Bit();
-        QVERIFY(size_t(name.size()) < sizeof(address.sun_path));
-        std::copy(name.begin(), name.end(), address.sun_path);
-        QCOMPARE(::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)), 0);
         ::close(fd);
         QVERIFY(QFileInfo::exists(path));
 
@@ -242,13 +253,8 @@ private slots:
     {
         // A socket that takes connections and never reads them: a stopped instance.
         const QString path = freshSocket();
-        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        const int fd = boundSocket(path);
         QVERIFY(fd >= 0);
-        sockaddr_un address = {};
-        address.sun_family = AF_UNIX;
-        const QByteArray name = path.toLocal8Bit();
-        std::copy(name.begin(), name.end(), address.sun_path);
-        QCOMPARE(::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)), 0);
         QCOMPARE(::listen(fd, 4), 0);
         SingleInstance later(path);
         QCOMPARE(later.claim(), Unanswered);

@@ -31,6 +31,18 @@ private:
     QTemporaryDir m_dir;
     int m_files = 0;
 
+    /// A window kept in `file`, shown at `geometry` and closed, which saves its place.
+    static void showAndClose(const QString &file, const QRect &geometry)
+    {
+        QWidget window;
+        auto *memory = new WindowMemory(&window, file);
+        memory->restore();
+        window.setGeometry(geometry);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.close();
+    }
+
     QString freshFile()
     {
         return m_dir.filePath(QStringLiteral("s%1/nubeska-window.conf").arg(m_files++));
@@ -254,15 +266,9 @@ private slots:
         write(other, precious);
         QDir().mkpath(QFileInfo(file).absolutePath());
         QVERIFY(QFile::link(other, file));
-        {
-            QWidget window;
-            auto *memory = new WindowMemory(&window, file);
-            memory->restore();
-            window.setGeometry(40, 60, 640, 480);
-            window.show();
-            QVERIFY(QTest::qWaitForWindowExposed(&window));
-            window.close();
-        }
+        showAndClose(file, QRect(40, 60, 640, 480));
+        if (QTest::currentTestFailed())
+            return;
         QFile target(other);
         QVERIFY(target.open(QIODevice::ReadOnly));
         QCOMPARE(target.readAll(), precious);
@@ -279,15 +285,9 @@ private slots:
         write(file, kept);
         QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::ReadUser));
         testsupport::LogCapture log;
-        {
-            QWidget window;
-            auto *memory = new WindowMemory(&window, file);
-            memory->restore();
-            window.setGeometry(40, 60, 640, 480);
-            window.show();
-            QVERIFY(QTest::qWaitForWindowExposed(&window));
-            window.close();
-        }
+        showAndClose(file, QRect(40, 60, 640, 480));
+        if (QTest::currentTestFailed())
+            return;
         QFile stored(file);
         QVERIFY(stored.open(QIODevice::ReadOnly));
         QCOMPARE(stored.readAll(), kept);
