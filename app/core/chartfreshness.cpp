@@ -25,9 +25,9 @@ QString ageText(qint64 receivedMillis, qint64 nowMillis)
         return QStringLiteral("только что");
     if (minutes < 60)
         return QStringLiteral("%1 мин назад").arg(minutes);
-    if (minutes < 48 * 60)
+    if (minutes < qint64(48) * 60)
         return QStringLiteral("%1 ч назад").arg(minutes / 60);
-    return QStringLiteral("%1 дн назад").arg(minutes / (24 * 60));
+    return QStringLiteral("%1 дн назад").arg(minutes / (qint64(24) * 60));
 }
 
 QString line(const QString &runStamp, qint64 receivedMillis, qint64 nowMillis, bool stored)

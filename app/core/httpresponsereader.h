@@ -25,9 +25,10 @@ namespace nubeska {
 class HttpResponseReader
 {
 public:
-    static constexpr qsizetype maxLineBytes = 8 * 1024;  ///< a line, without its line end
-    static constexpr qsizetype maxHeadBytes = 64 * 1024; ///< all lines of the head, line ends too
-    static constexpr int maxHeaderLines = 100;           ///< header and trailer lines, in all
+    static constexpr qsizetype maxLineBytes = qsizetype(8) * 1024; ///< a line, without its line end
+    static constexpr qsizetype maxHeadBytes =
+        qsizetype(64) * 1024;                  ///< all lines of the head, line ends too
+    static constexpr int maxHeaderLines = 100; ///< header and trailer lines, in all
 
     enum class State
     {

@@ -123,7 +123,7 @@ void loadPreferencesIntoState(const PreferencesStore &store)
 SmallFileWrite savePreferencesFromState(PreferencesStore &store)
 {
     const PreferenceValues values = preferencesFromState();
-    const SmallFileWrite written = store.write(values);
+    SmallFileWrite written = store.write(values);
     debugPrintEx(PreferencesStore::saveLogMessage(values));
     if (!written.isWritten())
         debugPrintEx(PreferencesStore::saveFailureMessage(store.fileName(), written));

@@ -63,7 +63,7 @@ std::optional<QString> asText(const QVariant &v)
 /// that fails until another city is picked.
 std::optional<QString> asGridNumber(const QVariant &v)
 {
-    const std::optional<QString> text = asText(v);
+    std::optional<QString> text = asText(v);
     if (!text || text->isEmpty() || text->size() > PreferencesStore::maxGridDigits)
         return std::nullopt;
     for (const QChar c : *text) {
@@ -356,7 +356,7 @@ QList<CityRecord> PreferencesStore::decodePlaces(const QString &text)
 {
     QList<CityRecord> places;
     const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8());
-    for (const QJsonValue &entry : document.array()) {
+    for (const auto &entry : document.array()) {
         const QJsonObject object = entry.toObject();
         const std::optional<qint64> id = jsontext::wholeNumber(object.value(QStringLiteral("id")));
         const QString name = object.value(QStringLiteral("name")).toString();
@@ -397,7 +397,7 @@ std::optional<FavoriteList> PreferencesStore::decodeFavoriteList(const QString &
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(list.toUtf8(), &error);
     if (error.error == QJsonParseError::NoError && doc.isArray()) {
-        for (const QJsonValue &value : doc.array()) {
+        for (const auto &value : doc.array()) {
             if (const std::optional<qint64> id = jsontext::wholeNumber(value))
                 result.ids.append(*id);
             else

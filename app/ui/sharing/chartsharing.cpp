@@ -108,7 +108,7 @@ QString ChartSharing::save(const SharedChart &chart, QWidget *parent)
     const QString chosen = m_saveDialog(parent, proposed);
     if (chosen.isEmpty())
         return {}; // cancelled: nothing is written
-    const QString path = chartexport::withImageSuffix(chosen);
+    QString path = chartexport::withImageSuffix(chosen);
     if (const std::optional<QString> failure = chartexport::writeImage(path, chart.image)) {
         debugPrintEx(QStringLiteral("-> Chart not saved to %1: %2").arg(path, *failure));
         m_notify(*failure);
