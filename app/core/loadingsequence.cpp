@@ -182,7 +182,7 @@ void cancelRun(const QFuture<DisplayPicture> &run)
         QFuture<DisplayPicture>(run).cancel();
 }
 
-DisplayPicture LoadingSequence::finishRun(bool chartDelivered, const Run &run) const
+DisplayPicture LoadingSequence::finishRun(bool chartDelivered, const Run &run)
 {
     // Without a fresh chart there is nothing to measure or crop: cropping the picture of an
     // earlier run again would cut another banner strip off it at every reload.

@@ -60,7 +60,7 @@ private:
     /// makeURL(), nothing when the address would be too long.
     [[nodiscard]] std::optional<QString> chartURL() const;
 
-    [[nodiscard]] DisplayPicture finishRun(bool chartDelivered, const Run &run) const;
+    [[nodiscard]] DisplayPicture finishRun(bool chartDelivered, const Run &run);
 
     /// Runs outlive nothing they write to: continuations check this before touching the
     /// container or the caller's fields.
@@ -71,8 +71,8 @@ private:
     QString m_forecastBaseUrl;
     ChartStore *m_chartStore = nullptr;
     /// Kept only while the banner is cut off: the chart before the cut, and its grid point.
-    mutable QImage m_uncut;
-    mutable std::pair<QString, QString> m_uncutPlace;
+    QImage m_uncut;
+    std::pair<QString, QString> m_uncutPlace;
 };
 
 /// Cancels `run`, a future of LoadingSequence::getPage, unless it has already ended. (Qt 6.4

@@ -196,10 +196,8 @@ bool WindowMemory::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_window && event->type() == QEvent::Close)
         save();
-    // The frame is known once the manager has framed the window, which it tells by moving it.
-    if (watched == m_window && m_fitPending &&
-        (event->type() == QEvent::Show || event->type() == QEvent::Move ||
-         event->type() == QEvent::Resize))
+    // From the first show on, fitRealFrame() looks for the frame until the manager has made it.
+    if (watched == m_window && m_fitPending && m_frameChecks == 0 && event->type() == QEvent::Show)
         QMetaObject::invokeMethod(this, &WindowMemory::fitRealFrame, Qt::QueuedConnection);
     return QObject::eventFilter(watched, event);
 }
